@@ -1,0 +1,113 @@
+#include "app/MainWindow.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+
+#include "dialogs/AboutDialogClass.h"
+#include "dialogs/HelpDialogClass.h"
+#include "simulation/SimulationClass.h"
+
+MainWindow::MainWindow(QWidget *parent)
+    : QMainWindow(parent)
+{
+    ui.setupUi(this);
+
+    homeDir = QDir::homePath();
+    projectDir = homeDir;
+    settingsRestored = false;
+
+    // Qt's own dialogs and buttons in German; a missing catalogue only
+    // leaves them in English.
+    if (translator.load(QStringLiteral(":/res/resources/qtbase_de.qm")))
+        QCoreApplication::installTranslator(&translator);
+    ui.retranslateUi(this);
+
+    simulation = new SimulationClass(this);
+
+    connect(simulation, SIGNAL(simulationClosed()), this, SLOT(s_simulationClosed()));
+    connect(ui.slideMinTemp, SIGNAL(valueChanged(int)), this, SLOT(s_minTempChanged(int)));
+    connect(ui.slideMaxTemp, SIGNAL(valueChanged(int)), this, SLOT(s_maxTempChanged(int)));
+    connect(ui.slideIceTemp, SIGNAL(valueChanged(int)), this, SLOT(s_iceTempChanged(int)));
+    connect(ui.slideMinHumid, SIGNAL(valueChanged(int)), this, SLOT(s_minHumidChanged(int)));
+    connect(ui.slideMaxHumid, SIGNAL(valueChanged(int)), this, SLOT(s_maxHumidChanged(int)));
+    connect(ui.slideHystHumid, SIGNAL(valueChanged(int)), this, SLOT(s_hystHumidChanged(int)));
+    connect(ui.slideHystTemp, SIGNAL(valueChanged(int)), this, SLOT(s_hystTempChanged(int)));
+    connect(ui.spinSecond, SIGNAL(valueChanged(int)), this, SLOT(s_intervalChanged(int)));
+    connect(ui.spinMinute, SIGNAL(valueChanged(int)), this, SLOT(s_intervalChanged(int)));
+    connect(ui.spinHour, SIGNAL(valueChanged(int)), this, SLOT(s_intervalChanged(int)));
+    connect(ui.actionSimulation, SIGNAL(toggled(bool)), this, SLOT(s_showSimulation(bool)));
+    connect(ui.actionDock, SIGNAL(toggled(bool)), simulation, SLOT(s_dock(bool)));
+    connect(ui.actionLoad, SIGNAL(triggered()), this, SLOT(s_openProject()));
+    connect(ui.actionSave, SIGNAL(triggered()), this, SLOT(s_saveProject()));
+    connect(ui.actionSaveAs, SIGNAL(triggered()), this, SLOT(s_saveProjectAs()));
+    connect(ui.actionExport, SIGNAL(triggered()), this, SLOT(s_exportProject()));
+    connect(ui.actionPrint, SIGNAL(triggered()), this, SLOT(s_printProject()));
+    connect(ui.actionExportPDF, SIGNAL(triggered()), this, SLOT(s_exportPDF()));
+    connect(ui.actionAbout, SIGNAL(triggered()), this, SLOT(s_about()));
+    connect(ui.actionHelp, SIGNAL(triggered()), this, SLOT(s_help()));
+    connect(ui.actionExit, SIGNAL(triggered()), this, SLOT(s_exit()));
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::s_exit()
+{
+    close();
+}
+
+void MainWindow::s_about()
+{
+    // The dialog runs modally inside its own constructor.
+    auto *dialog = new AboutDialogClass(this);
+    delete dialog;
+}
+
+void MainWindow::s_help()
+{
+    auto *dialog = new HelpDialogClass(this);
+    delete dialog;
+}
+
+void MainWindow::s_showSimulation(bool on)
+{
+    if (on)
+        simulation->show();
+    else
+        simulation->hide();
+}
+
+void MainWindow::s_simulationClosed()
+{
+    ui.actionSimulation->setChecked(false);
+}
+
+void MainWindow::moveEvent(QMoveEvent *event)
+{
+    QMainWindow::moveEvent(event);
+    if (settingsRestored)
+        updateDockPosition();
+}
+
+void MainWindow::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    if (settingsRestored)
+        updateDockPosition();
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    // No question about unsaved changes: the current parameters survive
+    // through the settings store.
+    saveSettings();
+    event->accept();
+}
+
+void MainWindow::updateDockPosition()
+{
+    // Frame position plus client width: the simulation window's frame ends
+    // up just right of the main window's frame.
+    const QPoint dock(pos().x() + width() + 16, pos().y() + 16);
+    simulation->setDockPosition(dock);
+}

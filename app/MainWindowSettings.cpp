@@ -1,0 +1,80 @@
+// Remembering windows, the parameter set and the project folder from one
+// run to the next.
+
+#include "app/MainWindow.h"
+
+#include <QDate>
+#include <QSettings>
+#include <QTime>
+
+#include "app/DefaultGeometry.h"
+#include "simulation/SimulationClass.h"
+
+namespace {
+
+const char *const Organisation = "Velmor GmbH";
+const char *const Application = "ParameterTAUVO";
+constexpr int SettingsVersion = 200;
+
+// Takes the record unless it is one that Qt would accept but that would put
+// the window off every screen or make it larger than the desktop.
+void restoreWindowGeometry(QWidget *window, const QByteArray &record, const QByteArray &fallback)
+{
+    if (isGeometryRecord(record) && !isUsableGeometry(record))
+        window->restoreGeometry(fallback);
+    else
+        window->restoreGeometry(record);
+}
+
+} // namespace
+
+void MainWindow::loadSettings()
+{
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QLatin1String(Organisation),
+                       QLatin1String(Application), this);
+
+    restoreWindowGeometry(this, settings.value(QStringLiteral("AppPos"), defaultMainWindowGeometry()).toByteArray(),
+                          defaultMainWindowGeometry());
+    restoreState(settings.value(QStringLiteral("AppState"), QByteArray()).toByteArray(), 0);
+    restoreWindowGeometry(simulation,
+                          settings.value(QStringLiteral("SimPos"), defaultSimulationGeometry()).toByteArray(),
+                          defaultSimulationGeometry());
+
+    // The actions start unchecked, so a stored true shows and docks the
+    // simulation window through their normal connections.
+    ui.actionSimulation->setChecked(settings.value(QStringLiteral("SimV"), true).toBool());
+    ui.actionDock->setChecked(settings.value(QStringLiteral("SimD"), true).toBool());
+
+    // A value too short to hold a block (or no byte array at all, as a
+    // hand-edited file may have) falls back to the built-in block.
+    const QVariant stored = settings.value(QStringLiteral("Settings"));
+    if (stored.userType() == QMetaType::QByteArray && stored.toByteArray().size() >= ParameterBlock::Size)
+        paramBlock = ParameterBlock::fromBytes(stored.toByteArray());
+    else
+        paramBlock = ParameterBlock::defaultBlock();
+
+    projectDir = settings.value(QStringLiteral("ProjectDir"), homeDir).toString();
+
+    fillFormFromBlock();
+    ui.editDate->setDate(QDate::currentDate());
+    ui.editTime->setTime(QTime::currentTime());
+
+    settingsRestored = true;
+    updateDockPosition();
+}
+
+void MainWindow::saveSettings()
+{
+    buildBlockFromForm();
+
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QLatin1String(Organisation),
+                       QLatin1String(Application), this);
+    settings.setValue(QStringLiteral("Version"), SettingsVersion);
+    settings.setValue(QStringLiteral("AppPos"), saveGeometry());
+    settings.setValue(QStringLiteral("AppState"), saveState(0));
+    settings.setValue(QStringLiteral("SimPos"), simulation->saveGeometry());
+    settings.setValue(QStringLiteral("SimV"), simulation->isVisible());
+    settings.setValue(QStringLiteral("SimD"), ui.actionDock->isChecked());
+    settings.setValue(QStringLiteral("Settings"), paramBlock.toByteArray());
+    settings.setValue(QStringLiteral("ProjectDir"), projectDir);
+}

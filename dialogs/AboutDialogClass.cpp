@@ -1,0 +1,6 @@
+#include "dialogs/AboutDialogClass.h"
+
+AboutDialogClass::AboutDialogClass(QWidget *parent)
+    : QDialog(parent)
+{
+}

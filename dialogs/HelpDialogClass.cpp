@@ -1,0 +1,6 @@
+#include "dialogs/HelpDialogClass.h"
+
+HelpDialogClass::HelpDialogClass(QWidget *parent)
+    : QDialog(parent)
+{
+}

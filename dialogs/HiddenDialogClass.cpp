@@ -1,0 +1,6 @@
+#include "dialogs/HiddenDialogClass.h"
+
+HiddenDialogClass::HiddenDialogClass(QWidget *parent)
+    : QDialog(parent)
+{
+}

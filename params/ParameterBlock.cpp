@@ -1,0 +1,188 @@
+#include "params/ParameterBlock.h"
+
+#include <QVector>
+#include <QtEndian>
+
+#include <cstring>
+
+const char *const ParameterBlock::CurrentMagic = "TAUVOSETV30";
+const char *const ParameterBlock::LegacyMagic = "TAUVOSETV20";
+
+namespace {
+
+// Stored on the card in this byte order; the firmware checks it.
+const quint8 Pattern[4] = {0x33, 0x55, 0x77, 0x99};
+
+// The 16-bit fields that older firmware reads big-endian.
+const int LegacySwappedFields[] = {
+    ParameterBlock::MinTempOffset,  ParameterBlock::MaxTempOffset,  ParameterBlock::MinHumidOffset,
+    ParameterBlock::MaxHumidOffset, ParameterBlock::IceTempOffset,  ParameterBlock::HystHumidOffset,
+    ParameterBlock::HystTempOffset, ParameterBlock::IntervalOffset,
+};
+
+} // namespace
+
+quint8 toBcd(int n)
+{
+    if (n < 0 || n >= 100)
+        return 0xFF;
+    return quint8(((n / 10) << 4) | (n % 10));
+}
+
+int fromBcd(quint8 b)
+{
+    const int high = b >> 4;
+    const int low = b & 0x0F;
+    if (high > 9 || low > 9)
+        return 255;
+    return high * 10 + low;
+}
+
+ParameterBlock::ParameterBlock()
+{
+    bytes.fill(0);
+}
+
+ParameterBlock ParameterBlock::defaultBlock()
+{
+    ParameterValues v;
+    v.year = 2015;
+    v.month = 12;
+    v.day = 15;
+    v.hour = 15;
+    v.minute = 17;
+    v.timeError = 0;
+    v.interval = 1800;
+    v.minTemp = 5;
+    v.maxTemp = 25;
+    v.minHumid = 45;
+    v.maxHumid = 55;
+    v.iceTemp = -5;
+    v.hystHumid = 7;
+    v.hystTemp = 10;
+    v.name = QStringLiteral("TAUVO Testgerät");
+    v.place = QStringLiteral("Velmor GmbH");
+    return encode(v);
+}
+
+ParameterBlock ParameterBlock::fromBytes(const QByteArray &source)
+{
+    ParameterBlock block;
+    std::memcpy(block.bytes.data(), source.constData(), size_t(qMin(int(Size), source.size())));
+    return block;
+}
+
+QByteArray ParameterBlock::toByteArray() const
+{
+    return QByteArray(bytes.data(), Size);
+}
+
+bool ParameterBlock::hasCurrentMagic(const QByteArray &source)
+{
+    return source.size() >= MagicLength && std::memcmp(source.constData(), CurrentMagic, MagicLength) == 0;
+}
+
+ParameterBlock ParameterBlock::encode(const ParameterValues &v)
+{
+    ParameterBlock block;
+    std::memcpy(block.bytes.data() + MagicOffset, CurrentMagic, MagicLength);
+    std::memcpy(block.bytes.data() + PatternOffset, Pattern, sizeof Pattern);
+
+    // Years outside 2000..2099 have no two-digit BCD form; they wrap modulo
+    // 256 first, so 2256 is stored like 2000.
+    block.setByte(ClockYearOffset, toBcd((v.year - 2000) & 0xFF));
+    block.setByte(ClockMonthOffset, toBcd(v.month));
+    block.setByte(ClockDayOffset, toBcd(v.day));
+    block.setByte(ClockHourOffset, toBcd(v.hour));
+    block.setByte(ClockMinuteOffset, toBcd(v.minute));
+
+    block.setUint16(TimeErrorOffset, quint16(v.timeError));
+    block.setUint16(IntervalOffset, quint16(v.interval));
+    block.setUint16(MinTempOffset, quint16(v.minTemp * 100));
+    block.setUint16(MaxTempOffset, quint16(v.maxTemp * 100));
+    block.setUint16(MinHumidOffset, quint16(v.minHumid * 100));
+    block.setUint16(MaxHumidOffset, quint16(v.maxHumid * 100));
+    block.setUint16(IceTempOffset, quint16(v.iceTemp * 100));
+    block.setUint16(HystHumidOffset, quint16(v.hystHumid * 100));
+    block.setUint16(HystTempOffset, quint16(v.hystTemp * 10));
+
+    block.setText(NameOffset, NameLength, v.name);
+    block.setText(PlaceOffset, PlaceLength, v.place);
+    return block;
+}
+
+ParameterValues ParameterBlock::decode() const
+{
+    ParameterValues v;
+    v.year = 2000 + fromBcd(byteAt(ClockYearOffset));
+    v.month = fromBcd(byteAt(ClockMonthOffset));
+    v.day = fromBcd(byteAt(ClockDayOffset));
+    v.hour = fromBcd(byteAt(ClockHourOffset));
+    v.minute = fromBcd(byteAt(ClockMinuteOffset));
+    v.timeError = int16At(TimeErrorOffset);
+    v.interval = uint16At(IntervalOffset);
+    v.minTemp = uint16At(MinTempOffset) / 100;
+    v.maxTemp = uint16At(MaxTempOffset) / 100;
+    v.minHumid = uint16At(MinHumidOffset) / 100;
+    v.maxHumid = uint16At(MaxHumidOffset) / 100;
+    v.iceTemp = int16At(IceTempOffset) / 100; // truncates toward zero
+    v.hystTemp = uint16At(HystTempOffset) / 10;
+    v.hystHumid = uint16At(HystHumidOffset) / 100;
+    v.name = textAt(NameOffset, NameLength);
+    v.place = textAt(PlaceOffset, PlaceLength);
+    return v;
+}
+
+ParameterBlock ParameterBlock::legacyCardVariant() const
+{
+    ParameterBlock legacy = *this;
+    std::memcpy(legacy.bytes.data() + MagicOffset, LegacyMagic, MagicLength);
+    for (int offset : LegacySwappedFields)
+        qToBigEndian<quint16>(uint16At(offset), legacy.bytes.data() + offset);
+    return legacy;
+}
+
+quint8 ParameterBlock::byteAt(int offset) const
+{
+    return quint8(bytes[size_t(offset)]);
+}
+
+quint16 ParameterBlock::uint16At(int offset) const
+{
+    return qFromLittleEndian<quint16>(bytes.data() + offset);
+}
+
+qint16 ParameterBlock::int16At(int offset) const
+{
+    return qFromLittleEndian<qint16>(bytes.data() + offset);
+}
+
+QString ParameterBlock::textAt(int offset, int width) const
+{
+    const char *start = bytes.data() + offset;
+    const void *zero = std::memchr(start, 0, size_t(width));
+    const int length = zero ? int(static_cast<const char *>(zero) - start) : width;
+    return QString::fromLatin1(start, length);
+}
+
+void ParameterBlock::setByte(int offset, quint8 value)
+{
+    bytes[size_t(offset)] = char(value);
+}
+
+void ParameterBlock::setUint16(int offset, quint16 value)
+{
+    qToLittleEndian<quint16>(value, bytes.data() + offset);
+}
+
+void ParameterBlock::setText(int offset, int width, const QString &text)
+{
+    // One byte per character, counted in code points so that a character
+    // outside the BMP becomes a single "?" like any other foreign one.
+    const QVector<uint> codePoints = text.toUcs4();
+    const int count = qMin(width, codePoints.size());
+    for (int i = 0; i < count; ++i) {
+        const uint c = codePoints.at(i);
+        setByte(offset + i, c <= 0xFF ? quint8(c) : quint8('?'));
+    }
+}

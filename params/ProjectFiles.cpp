@@ -1,0 +1,106 @@
+// Project files and the SD-card file: opening, saving and exporting the
+// 512-byte parameter block.
+
+#include "app/MainWindow.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+
+#include "params/BlockFileWriter.h"
+
+namespace {
+
+// The folder part of a path as the file dialogs return it, with its
+// trailing "/"; empty when the path has none.
+QString folderOf(const QString &path)
+{
+    const int slash = path.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? QString() : path.left(slash + 1);
+}
+
+} // namespace
+
+void MainWindow::showError(const QString &text)
+{
+    QMessageBox::critical(this, tr("Fehler"), text, QMessageBox::Ok, QMessageBox::NoButton);
+}
+
+void MainWindow::s_openProject()
+{
+    const QString path = QFileDialog::getOpenFileName(this, tr("Datei Öffnen"), projectDir,
+                                                      tr("TAUVO Parameter Datei (*.dat)"));
+    if (path.isEmpty())
+        return;
+
+    // A rejected file never becomes the save target, so Ctrl+S cannot
+    // overwrite, say, a legacy card file that was opened by mistake.
+    const QByteArray content = readFileOfExactSize(path, ParameterBlock::Size);
+    if (content.size() != ParameterBlock::Size) {
+        showError(tr("Datei ist keine TAUVO Parameter Datei !"));
+        return;
+    }
+
+    const QString folder = folderOf(path);
+    if (!folder.isEmpty())
+        projectDir = folder;
+
+    if (!ParameterBlock::hasCurrentMagic(content)) {
+        showError(tr("Datei ist keine TAUVO Parameter Datei !"));
+        return;
+    }
+
+    currentFile = path;
+    paramBlock = ParameterBlock::fromBytes(content);
+    fillFormFromBlock();
+}
+
+void MainWindow::s_saveProject(QString *fName, bool doExp)
+{
+    const QString target = fName ? *fName : currentFile;
+    if (target.isEmpty()) {
+        s_saveProjectAs();
+        return;
+    }
+
+    buildBlockFromForm();
+    QByteArray content;
+    if (doExp && !ui.checkRev->isChecked()) {
+        makeLegacyCardBlock();
+        content = legacyBlock.toByteArray();
+    } else {
+        content = paramBlock.toByteArray();
+    }
+
+    if (!writeFileAtomically(target, content))
+        showError(tr("Fehler beim Schreiben der Datei !"));
+}
+
+void MainWindow::s_saveProjectAs()
+{
+    const QString path = QFileDialog::getSaveFileName(this, tr("Datei speichern"), projectDir,
+                                                      tr("TAUVO Parameter Datei (*.dat)"));
+    if (path.isEmpty())
+        return;
+
+    const QString folder = folderOf(path);
+    if (!folder.isEmpty())
+        projectDir = folder;
+    currentFile = path;
+    s_saveProject(&currentFile, false);
+}
+
+void MainWindow::s_exportProject()
+{
+    const QString drive = QFileDialog::getExistingDirectory(
+        this, tr("Laufwerk wählen"), projectDir, QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
+    if (drive.isEmpty())
+        return;
+
+    // A drive root comes back with its separator ("E:/"); any other folder
+    // without one, and the card file belongs inside it.
+    QString path = drive;
+    if (!path.endsWith(QLatin1Char('/')))
+        path += QLatin1Char('/');
+    currentFile = path + tr("TAUVOSET.DAT");
+    s_saveProject(&currentFile, true);
+}

@@ -1,0 +1,45 @@
+#include "support/TestEnvironment.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include "app/Resources.h"
+
+namespace {
+
+QTemporaryDir &tempRoot()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+} // namespace
+
+void prepareTestEnvironment()
+{
+    initTauvoResources();
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    const QString root = tempRoot().path();
+    QDir(root).mkpath(QStringLiteral("home"));
+    QDir(root).mkpath(QStringLiteral("config"));
+    qputenv("HOME", QFile::encodeName(root + QStringLiteral("/home")));
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, root + QStringLiteral("/config"));
+}
+
+QString testHomeDir()
+{
+    return tempRoot().path() + QStringLiteral("/home");
+}
+
+QString testSettingsFile()
+{
+    return tempRoot().path() + QStringLiteral("/config/Velmor GmbH/ParameterTAUVO.ini");
+}
+
+void clearTestSettings()
+{
+    QFile::remove(testSettingsFile());
+}
