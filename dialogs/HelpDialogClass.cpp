@@ -3,4 +3,6 @@
 HelpDialogClass::HelpDialogClass(QWidget *parent)
     : QDialog(parent)
 {
+    ui.setupUi(this);
+    exec();
 }

@@ -3,4 +3,6 @@
 HiddenDialogClass::HiddenDialogClass(QWidget *parent)
     : QDialog(parent)
 {
+    ui.setupUi(this);
+    exec();
 }

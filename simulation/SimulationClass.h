@@ -2,10 +2,20 @@
 #define SIMULATIONCLASS_H
 
 #include <QDialog>
+#include <QPixmap>
 #include <QPoint>
 
 #include "simulation/LimitKind.h"
+#include "simulation/VentilationAdvice.h"
+#include "ui_SimulationDialog.h"
 
+class QLabel;
+class QTimer;
+
+// Lets the user set indoor and outdoor readings by hand and shows the
+// advice and the blinking indicator light the device would give with the
+// limits of the parameter form. Belongs to the main window, which shows,
+// hides and docks it.
 class SimulationClass : public QDialog
 {
     Q_OBJECT
@@ -16,15 +26,44 @@ public:
     void setLimit(LimitKind which, int value);
     void setDockPosition(const QPoint &p);
 
+    // Escape closes the window like its title-bar button.
+    void reject() override;
+
 signals:
     void simulationClosed();
 
 public slots:
     void s_dock(bool on);
 
+private slots:
+    void s_tempInChanged(int value);
+    void s_humidInChanged(int value);
+    void s_tempOutChanged(int value);
+    void s_humidOutChanged(int value);
+    void s_timerEvent();
+
+protected:
+    void moveEvent(QMoveEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
 private:
+    QLabel *createLight(const QString &name, int y);
+    void updateAdvice();
+
+    Ui::SimulationDialog ui;
     bool docked = false;
     QPoint dockPosition;
+    QPixmap greyPixmap;
+    QPixmap redPixmap;
+    QPixmap yellowPixmap;
+    QPixmap greenPixmap;
+    QLabel *lightRed = nullptr;
+    QLabel *lightYellow = nullptr;
+    QLabel *lightGreen = nullptr;
+    QTimer *blinkTimer = nullptr;
+    bool blinkPhase = false;
+    VentilationAdvice::Limits limits;
+    int outcome = CanAir;
 };
 
 #endif // SIMULATIONCLASS_H

@@ -32,10 +32,19 @@ void ModalDriver::poll()
     const bool known = modal && std::any_of(handled.cbegin(), handled.cend(),
                                             [modal](const QPointer<QWidget> &w) { return w == modal; });
     if (!modal || known) {
-        if (!answers.isEmpty() && (waited += PollInterval) > deadline && !failed) {
-            failed = true;
-            failureText = QStringLiteral("expected dialog did not appear");
+        // Waiting for the next dialog, or an answered one that stays open:
+        // past the deadline, give up and close what is open so that the
+        // blocking call in the test returns.
+        if ((!answers.isEmpty() || known) && (waited += PollInterval) > deadline) {
+            if (!failed) {
+                failed = true;
+                failureText = known ? QStringLiteral("answered dialog stayed open: ") + modal->windowTitle()
+                                    : QStringLiteral("expected dialog did not appear");
+            }
             answers.clear();
+            waited = 0;
+            if (auto *dialog = qobject_cast<QDialog *>(modal))
+                dialog->reject();
         }
         return;
     }

@@ -1,0 +1,513 @@
+// Project files and the SD-card file, through the real menus, file
+// dialogs and message boxes, checked byte by byte on disk.
+
+#include <QtTest>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QProcess>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTimeEdit>
+
+#include "app/MainWindow.h"
+#include "params/BlockFileWriter.h"
+#include "params/ParameterBlock.h"
+#include "support/ModalDriver.h"
+#include "support/TestEnvironment.h"
+
+namespace {
+
+const QString NotAProject = QStringLiteral("Datei ist keine TAUVO Parameter Datei !");
+const QString WriteFailed = QStringLiteral("Fehler beim Schreiben der Datei !");
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+bool writeRaw(const QString &path, const QByteArray &data)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
+}
+
+QByteArray withBytes(QByteArray block, int offset, const QByteArray &bytes)
+{
+    return block.replace(offset, bytes.size(), bytes);
+}
+
+} // namespace
+
+class TestProjectFiles : public QObject
+{
+    Q_OBJECT
+
+public:
+    static void initMain() { prepareTestEnvironment(); }
+
+private slots:
+    void init();
+    void cleanup();
+
+    void saveAsWritesDefaultBlockExactly();
+    void saveWithoutFileAsksAndCancelWritesNothing();
+    void saveAfterOpenWritesWithoutAsking();
+
+    void openFillsForm_data();
+    void openFillsForm();
+    void openRejects_data();
+    void openRejects();
+    void rejectedFileIsNotTheSaveTarget();
+
+    void exportVariants_data();
+    void exportVariants();
+    void exportToDriveRootAndFolder();
+    void saveAfterExportWritesCurrentForm();
+
+    void failedWritesKeepOldFile_data();
+    void failedWritesKeepOldFile();
+    void fullOrReadOnlyCardKeepsOldFile_data();
+    void fullOrReadOnlyCardKeepsOldFile();
+    void boundedRead_data();
+    void boundedRead();
+
+private:
+    template<typename T>
+    T *child(const char *name) const
+    {
+        T *w = window->findChild<T *>(QLatin1String(name));
+        if (!w)
+            qFatal("no child %s", name);
+        return w;
+    }
+    void trigger(const char *action) { child<QAction>(action)->trigger(); }
+    void setClock(const QDate &date, const QTime &time)
+    {
+        child<QDateEdit>("editDate")->setDate(date);
+        child<QTimeEdit>("editTime")->setTime(time);
+    }
+    QString path(const QString &name) const { return dir->filePath(name); }
+    ModalDriver::Answer chooseRecordingFolder(const QString &file, QString *folder)
+    {
+        return [file, folder](QWidget *w) {
+            if (auto *dialog = qobject_cast<QFileDialog *>(w))
+                *folder = dialog->directory().absolutePath();
+            ModalDriver::chooseFile(file)(w);
+        };
+    }
+
+    static ModalDriver::Answer recordFolderAndCancel(QString *folder)
+    {
+        return [folder](QWidget *w) {
+            if (auto *dialog = qobject_cast<QFileDialog *>(w))
+                *folder = dialog->directory().absolutePath();
+            ModalDriver::cancel()(w);
+        };
+    }
+
+    MainWindow *window = nullptr;
+    QTemporaryDir *dir = nullptr;
+};
+
+void TestProjectFiles::init()
+{
+    clearTestSettings();
+    dir = new QTemporaryDir;
+    window = new MainWindow;
+    window->show();
+    window->loadSettings();
+}
+
+void TestProjectFiles::cleanup()
+{
+    delete window;
+    window = nullptr;
+    delete dir;
+    dir = nullptr;
+}
+
+void TestProjectFiles::saveAsWritesDefaultBlockExactly()
+{
+    setClock(QDate(2015, 12, 15), QTime(15, 17, 42));
+    ModalDriver driver;
+    QString startFolder;
+    driver.then(chooseRecordingFolder(path("a.dat"), &startFolder));
+    trigger("actionSaveAs");
+    QVERIFY2(driver.allAnswered(), qPrintable(driver.failure()));
+    QCOMPARE(driver.seen().at(0).title, QStringLiteral("Datei speichern"));
+    QCOMPARE(startFolder, testHomeDir());
+    QCOMPARE(readAll(path("a.dat")).toHex(' '), ParameterBlock::defaultBlock().toByteArray().toHex(' '));
+}
+
+void TestProjectFiles::saveWithoutFileAsksAndCancelWritesNothing()
+{
+    ModalDriver driver;
+    driver.then(ModalDriver::cancel());
+    trigger("actionSave");
+    QVERIFY(driver.allAnswered());
+    QCOMPARE(driver.seen().size(), 1);
+    QCOMPARE(driver.seen().at(0).title, QStringLiteral("Datei speichern"));
+    QCOMPARE(QDir(testHomeDir()).entryList(QDir::Files), QStringList());
+}
+
+void TestProjectFiles::saveAfterOpenWritesWithoutAsking()
+{
+    QVERIFY(writeRaw(path("p.dat"), ParameterBlock::defaultBlock().toByteArray()));
+    {
+        ModalDriver driver;
+        driver.then(ModalDriver::chooseFile(path("p.dat")));
+        trigger("actionLoad");
+        QVERIFY(driver.allAnswered());
+    }
+    child<QSlider>("slideMaxTemp")->setValue(30);
+    trigger("actionSave"); // no dialog may appear
+    QCOMPARE(ParameterBlock::fromBytes(readAll(path("p.dat"))).decode().maxTemp, 30);
+
+    // Save as changes the folder of the next dialog; the file goes there.
+    QDir(dir->path()).mkdir(QStringLiteral("sub"));
+    ModalDriver driver;
+    QString folder;
+    driver.then(ModalDriver::chooseFile(path("sub/q.dat"))).then(chooseRecordingFolder(path("p.dat"), &folder));
+    trigger("actionSaveAs");
+    trigger("actionLoad");
+    QVERIFY(driver.allAnswered());
+    QCOMPARE(folder, dir->filePath(QStringLiteral("sub")));
+    QVERIFY(QFile::exists(path("sub/q.dat")));
+}
+
+void TestProjectFiles::openFillsForm_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<QTime>("time");
+    QTest::addColumn<QList<int>>("interval");
+    QTest::addColumn<QList<int>>("temps"); // min, max, ice
+    QTest::addColumn<QByteArray>("savedBack"); // offset 56.. interval bytes after saving again
+
+    const QByteArray base = ParameterBlock::defaultBlock().toByteArray();
+    const QDate before = QDate::currentDate();
+    QTest::newRow("default block")
+        << base << QDate(2015, 12, 15) << QTime(15, 17) << QList<int>{0, 30, 0} << QList<int>{5, 25, -5}
+        << QByteArray("0807");
+    QTest::newRow("time 12:34 reads back with seconds 0")
+        << withBytes(base, 23, QByteArray::fromHex("1234")) << QDate(2015, 12, 15) << QTime(12, 34, 0)
+        << QList<int>{0, 30, 0} << QList<int>{5, 25, -5} << QByteArray("0807");
+    QTest::newRow("month 0x13 keeps the date")
+        << withBytes(base, 21, QByteArray::fromHex("13")) << before << QTime(15, 17) << QList<int>{0, 30, 0}
+        << QList<int>{5, 25, -5} << QByteArray("0807");
+    QTest::newRow("month 0x1A keeps the date")
+        << withBytes(base, 21, QByteArray::fromHex("1a")) << before << QTime(15, 17) << QList<int>{0, 30, 0}
+        << QList<int>{5, 25, -5} << QByteArray("0807");
+    QTest::newRow("year 0xFF reads as 2255")
+        << withBytes(base, 20, QByteArray::fromHex("ff")) << QDate(2255, 12, 15) << QTime(15, 17)
+        << QList<int>{0, 30, 0} << QList<int>{5, 25, -5} << QByteArray("0807");
+    QTest::newRow("interval 9000 ends as 2 hours")
+        << withBytes(base, 56, QByteArray::fromHex("2823")) << QDate(2015, 12, 15) << QTime(15, 17)
+        << QList<int>{2, 0, 0} << QList<int>{5, 25, -5} << QByteArray("201c");
+    QTest::newRow("interval 0 ends as 1 second")
+        << withBytes(base, 56, QByteArray::fromHex("0000")) << QDate(2015, 12, 15) << QTime(15, 17)
+        << QList<int>{0, 0, 1} << QList<int>{5, 25, -5} << QByteArray("0100");
+    QTest::newRow("inverted limits end as 19 and 20")
+        << withBytes(base, 32, QByteArray::fromHex("b80bd007")) << QDate(2015, 12, 15) << QTime(15, 17)
+        << QList<int>{0, 30, 0} << QList<int>{19, 20, -5} << QByteArray("0807");
+    QTest::newRow("negative minimum clamps to 39, then the maximum pulls it to 24")
+        << withBytes(base, 32, QByteArray::fromHex("0cfe")) << QDate(2015, 12, 15) << QTime(15, 17)
+        << QList<int>{0, 30, 0} << QList<int>{24, 25, -5} << QByteArray("0807");
+    QTest::newRow("reserved bytes and pattern are ignored")
+        << withBytes(withBytes(base, 12, QByteArray(4, '\xAA')), 100, QByteArray(300, '\x55'))
+        << QDate(2015, 12, 15) << QTime(15, 17) << QList<int>{0, 30, 0} << QList<int>{5, 25, -5}
+        << QByteArray("0807");
+}
+
+void TestProjectFiles::openFillsForm()
+{
+    QFETCH(QByteArray, content);
+    QVERIFY(writeRaw(path("in.dat"), content));
+
+    ModalDriver driver;
+    driver.then(ModalDriver::chooseFile(path("in.dat")));
+    trigger("actionLoad");
+    QVERIFY2(driver.allAnswered(), qPrintable(driver.failure()));
+    QCOMPARE(driver.seen().at(0).title, QStringLiteral("Datei Öffnen"));
+
+    QTEST(child<QDateEdit>("editDate")->date(), "date");
+    QTEST(child<QTimeEdit>("editTime")->time(), "time");
+    QTEST((QList<int>{child<QSpinBox>("spinHour")->value(), child<QSpinBox>("spinMinute")->value(),
+                      child<QSpinBox>("spinSecond")->value()}),
+          "interval");
+    QTEST((QList<int>{child<QSlider>("slideMinTemp")->value(), child<QSlider>("slideMaxTemp")->value(),
+                      child<QSlider>("slideIceTemp")->value()}),
+          "temps");
+    QCOMPARE(child<QLineEdit>("editName")->text(), QStringLiteral("TAUVO Testgerät"));
+
+    // Saving again writes the form, with reserved bytes cleared.
+    trigger("actionSave");
+    const QByteArray saved = readAll(path("in.dat"));
+    QCOMPARE(saved.size(), 512);
+    QTEST(saved.mid(56, 2).toHex(), "savedBack");
+    QCOMPARE(saved.mid(12, 4).toHex(), QByteArray("33557799"));
+    QCOMPARE(saved.mid(60, 388), QByteArray(388, '\0'));
+}
+
+void TestProjectFiles::openRejects_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("folderChanges");
+
+    const QByteArray base = ParameterBlock::defaultBlock().toByteArray();
+    QTest::newRow("511 bytes") << base.left(511) << false;
+    QTest::newRow("513 bytes") << base + 'x' << false;
+    QTest::newRow("empty") << QByteArray() << false;
+    QTest::newRow("legacy card file") << ParameterBlock::defaultBlock().legacyCardVariant().toByteArray() << true;
+    QTest::newRow("lower-case magic") << withBytes(base, 0, "tauvosetv30") << true;
+}
+
+void TestProjectFiles::openRejects()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, folderChanges);
+    QDir(dir->path()).mkdir(QStringLiteral("bad"));
+    const QString bad = path("bad/x.dat");
+    QVERIFY(writeRaw(bad, content));
+    child<QSlider>("slideMinHumid")->setValue(20);
+
+    ModalDriver driver;
+    QString nextFolder;
+    driver.then(ModalDriver::chooseFile(bad)).then(ModalDriver::pressOk()).then(recordFolderAndCancel(&nextFolder));
+    trigger("actionLoad");
+    trigger("actionLoad"); // only to see where the dialog opens now
+    QVERIFY2(driver.allAnswered(), qPrintable(driver.failure()));
+
+    QCOMPARE(driver.seen().size(), 3);
+    const ModalDriver::Seen box = driver.seen().at(1);
+    QCOMPARE(box.className, QStringLiteral("QMessageBox"));
+    QCOMPARE(box.title, QStringLiteral("Fehler"));
+    QCOMPARE(box.text, NotAProject);
+    QCOMPARE(box.buttonCount, 1);
+
+    QCOMPARE(child<QSlider>("slideMinHumid")->value(), 20);
+    QCOMPARE(readAll(bad), content);
+    QCOMPARE(nextFolder, folderChanges ? dir->filePath(QStringLiteral("bad")) : testHomeDir());
+}
+
+void TestProjectFiles::rejectedFileIsNotTheSaveTarget()
+{
+    // A good project first, then a legacy card file that is rejected:
+    // Ctrl+S must go on writing the good project, not the card file.
+    QVERIFY(writeRaw(path("good.dat"), ParameterBlock::defaultBlock().toByteArray()));
+    const QByteArray legacy = ParameterBlock::defaultBlock().legacyCardVariant().toByteArray();
+    QVERIFY(writeRaw(path("card.dat"), legacy));
+
+    ModalDriver driver;
+    driver.then(ModalDriver::chooseFile(path("good.dat")))
+        .then(ModalDriver::chooseFile(path("card.dat")))
+        .then(ModalDriver::pressOk());
+    trigger("actionLoad");
+    trigger("actionLoad");
+    QVERIFY2(driver.allAnswered(), qPrintable(driver.failure()));
+
+    child<QSlider>("slideIceTemp")->setValue(3);
+    trigger("actionSave");
+    QCOMPARE(readAll(path("card.dat")), legacy);
+    QCOMPARE(ParameterBlock::fromBytes(readAll(path("good.dat"))).decode().iceTemp, 3);
+}
+
+void TestProjectFiles::exportVariants_data()
+{
+    QTest::addColumn<bool>("rev02");
+    QTest::newRow("older firmware") << false;
+    QTest::newRow("Rev. 02") << true;
+}
+
+void TestProjectFiles::exportVariants()
+{
+    QFETCH(bool, rev02);
+    setClock(QDate(2015, 12, 15), QTime(15, 17));
+    child<QCheckBox>("checkRev")->setChecked(rev02);
+    QDir(dir->path()).mkdir(QStringLiteral("card"));
+
+    ModalDriver driver;
+    driver.then(ModalDriver::chooseFile(path("card")));
+    trigger("actionExport");
+    QVERIFY2(driver.allAnswered(), qPrintable(driver.failure()));
+    QCOMPARE(driver.seen().at(0).title, QStringLiteral("Laufwerk wählen"));
+
+    const ParameterBlock current = ParameterBlock::defaultBlock();
+    const QByteArray expected = rev02 ? current.toByteArray() : current.legacyCardVariant().toByteArray();
+    QCOMPARE(readAll(path("card/TAUVOSET.DAT")).toHex(' '), expected.toHex(' '));
+    QVERIFY(!QFile::exists(path("cardTAUVOSET.DAT")));
+}
+
+void TestProjectFiles::exportToDriveRootAndFolder()
+{
+    // A root path as the dialog returns it for a drive keeps its separator
+    // and gets the name appended directly.
+    QDir(dir->path()).mkdir(QStringLiteral("drive"));
+    ModalDriver driver;
+    driver.then(ModalDriver::chooseFile(path("drive") + QLatin1Char('/')));
+    trigger("actionExport");
+    QVERIFY(driver.allAnswered());
+    QVERIFY(QFile::exists(path("drive/TAUVOSET.DAT")));
+    QVERIFY(!QFile::exists(path("drive//TAUVOSET.DAT").replace(QLatin1String("//"), QLatin1String("/x"))));
+}
+
+void TestProjectFiles::saveAfterExportWritesCurrentForm()
+{
+    QDir(dir->path()).mkdir(QStringLiteral("card"));
+    ModalDriver driver;
+    QString folderAfterExport;
+    driver.then(ModalDriver::chooseFile(path("card"))).then(recordFolderAndCancel(&folderAfterExport));
+    trigger("actionExport");
+    QCOMPARE(readAll(path("card/TAUVOSET.DAT")).left(11), QByteArray("TAUVOSETV20"));
+
+    trigger("actionSave");
+    QCOMPARE(readAll(path("card/TAUVOSET.DAT")).left(11), QByteArray("TAUVOSETV30"));
+
+    // The export did not move the start folder of the next dialog.
+    trigger("actionLoad");
+    QVERIFY2(driver.allAnswered(), qPrintable(driver.failure()));
+    QCOMPARE(folderAfterExport, testHomeDir());
+}
+
+void TestProjectFiles::failedWritesKeepOldFile_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("target");
+    QTest::newRow("card file name taken by a folder") << "actionExport" << "card" << "card/TAUVOSET.DAT";
+    QTest::newRow("missing parent folder") << "actionSaveAs" << "missing/p.dat" << "missing/p.dat";
+}
+
+void TestProjectFiles::failedWritesKeepOldFile()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, chosen);
+    QFETCH(QString, target);
+    QVERIFY(QDir().mkpath(path("card/TAUVOSET.DAT")));
+
+    ModalDriver driver;
+    driver.then(ModalDriver::chooseFile(path(chosen))).then(ModalDriver::pressOk());
+    window->findChild<QAction *>(action)->trigger();
+    QVERIFY2(driver.allAnswered(), qPrintable(driver.failure()));
+    QCOMPARE(driver.seen().at(1).title, QStringLiteral("Fehler"));
+    QCOMPARE(driver.seen().at(1).text, WriteFailed);
+    QCOMPARE(driver.seen().at(1).buttonCount, 1);
+    QVERIFY(QFileInfo(path("card/TAUVOSET.DAT")).isDir());
+    QVERIFY(!QFileInfo(path(target)).isFile());
+    // No temporary files are left behind next to the target.
+    QCOMPARE(QDir(path("card")).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+namespace {
+
+// A small tmpfs for one test, unmounted when the test ends.
+class SmallMedium
+{
+public:
+    explicit SmallMedium(const QString &mountPoint)
+        : path(mountPoint)
+    {
+        QDir().mkpath(path);
+        mounted = QProcess::execute(QStringLiteral("mount"),
+                                    {"-t", "tmpfs", "-o", "size=64k", "tmpfs", path})
+                  == 0;
+    }
+    ~SmallMedium()
+    {
+        if (mounted)
+            QProcess::execute(QStringLiteral("umount"), {path});
+    }
+    bool isMounted() const { return mounted; }
+    bool makeReadOnly()
+    {
+        return QProcess::execute(QStringLiteral("mount"), {"-o", "remount,ro", path}) == 0;
+    }
+    void fill()
+    {
+        QFile filler(path + QStringLiteral("/filler"));
+        if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            return;
+        const QByteArray chunk(4096, 'f');
+        while (filler.write(chunk) == chunk.size()) {
+        }
+        while (filler.write("f", 1) == 1) {
+        }
+    }
+
+private:
+    QString path;
+    bool mounted = false;
+};
+
+} // namespace
+
+void TestProjectFiles::fullOrReadOnlyCardKeepsOldFile_data()
+{
+    QTest::addColumn<bool>("readOnly");
+    QTest::newRow("card full to the last byte") << false;
+    QTest::newRow("write-protected card") << true;
+}
+
+void TestProjectFiles::fullOrReadOnlyCardKeepsOldFile()
+{
+    QFETCH(bool, readOnly);
+    SmallMedium card(path("tmpfs"));
+    if (!card.isMounted())
+        QSKIP("mounting a small tmpfs is not allowed here");
+    const QString cardFile = path("tmpfs/TAUVOSET.DAT");
+    const QByteArray old = ParameterBlock::defaultBlock().legacyCardVariant().toByteArray();
+    QVERIFY(writeRaw(cardFile, old));
+    if (readOnly)
+        QVERIFY(card.makeReadOnly());
+    else
+        card.fill();
+
+    child<QCheckBox>("checkRev")->setChecked(true);
+    ModalDriver driver;
+    driver.then(ModalDriver::chooseFile(path("tmpfs"))).then(ModalDriver::pressOk());
+    trigger("actionExport");
+    QVERIFY2(driver.allAnswered(), qPrintable(driver.failure()));
+    QCOMPARE(driver.seen().size(), 2);
+    QCOMPARE(driver.seen().at(1).text, WriteFailed);
+    QCOMPARE(readAll(cardFile), old);
+    QStringList left = QDir(path("tmpfs")).entryList(QDir::Files | QDir::Hidden);
+    left.removeAll(QStringLiteral("filler"));
+    QCOMPARE(left, QStringList{QStringLiteral("TAUVOSET.DAT")});
+}
+
+void TestProjectFiles::boundedRead_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("size"); // -1: a folder
+    QTest::addColumn<bool>("read");
+    QTest::newRow("exact") << "a" << 512 << true;
+    QTest::newRow("short") << "b" << 100 << false;
+    QTest::newRow("large") << "c" << 1 << false; // grown below to 1 MB without reading it
+    QTest::newRow("folder") << "d" << -1 << false;
+    QTest::newRow("missing") << "e" << -2 << false;
+}
+
+void TestProjectFiles::boundedRead()
+{
+    QFETCH(QString, name);
+    QFETCH(int, size);
+    const QString file = path(name);
+    if (size == -1)
+        QVERIFY(QDir().mkpath(file));
+    else if (size >= 0)
+        QVERIFY(writeRaw(file, QByteArray(size, 'x')));
+    if (name == QLatin1String("c"))
+        QVERIFY(QFile(file).resize(1 << 20));
+    QTEST(readFileOfExactSize(file, 512).size() == 512, "read");
+}
+
+QTEST_MAIN(TestProjectFiles)
+#include "tst_projectfiles.moc"
