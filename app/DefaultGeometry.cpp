@@ -14,6 +14,9 @@ constexpr quint16 NewestKnownMajorVersion = 3;
 // A window must show at least this much of itself on a screen to be found.
 constexpr int MinimumVisiblePart = 32;
 
+// Room for a window frame around the client area's minimum size.
+constexpr int FrameAllowance = 64;
+
 } // namespace
 
 QByteArray geometryRecord(const QRect &frame, const QRect &normal, int screen, bool maximized, bool fullScreen,
@@ -28,17 +31,32 @@ QByteArray geometryRecord(const QRect &frame, const QRect &normal, int screen, b
     return record;
 }
 
+namespace {
+
+// Qt refuses a record whose screen width differs from the real screen's by
+// more than a quarter (it takes that for a change of scaling), so the
+// built-in records carry the width of the screen they are used on.
+int primaryScreenWidth()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry().width() : 1920;
+}
+
+} // namespace
+
 QByteArray defaultMainWindowGeometry()
 {
-    static const QByteArray record = geometryRecord(QRect(QPoint(112, 114), QPoint(541, 735)),
-                                                    QRect(QPoint(120, 144), QPoint(533, 727)), 0, false, false, 1920);
+    static const QByteArray record =
+        geometryRecord(QRect(QPoint(112, 114), QPoint(541, 735)), QRect(QPoint(120, 144), QPoint(533, 727)), 0,
+                       false, false, primaryScreenWidth());
     return record;
 }
 
 QByteArray defaultSimulationGeometry()
 {
-    static const QByteArray record = geometryRecord(QRect(QPoint(542, 130), QPoint(1114, 631)),
-                                                    QRect(QPoint(550, 160), QPoint(1106, 623)), 0, false, false, 1920);
+    static const QByteArray record =
+        geometryRecord(QRect(QPoint(542, 130), QPoint(1114, 631)), QRect(QPoint(550, 160), QPoint(1106, 623)), 0,
+                       false, false, primaryScreenWidth());
     return record;
 }
 
@@ -54,7 +72,7 @@ bool isGeometryRecord(const QByteArray &record)
     return magic == GeometryMagic && major <= NewestKnownMajorVersion;
 }
 
-bool isUsableGeometry(const QByteArray &record)
+bool isUsableGeometry(const QByteArray &record, const QSize &minimumSize)
 {
     if (!isGeometryRecord(record))
         return false;
@@ -90,7 +108,8 @@ bool isUsableGeometry(const QByteArray &record)
         if (visible.width() >= MinimumVisiblePart && visible.height() >= MinimumVisiblePart)
             onScreen = true;
     }
-    const bool saneSize = frame.width() <= desktop.width() && frame.height() <= desktop.height()
-                          && normal.width() <= desktop.width() && normal.height() <= desktop.height();
+    const QSize largest = desktop.size().expandedTo(minimumSize + QSize(FrameAllowance, FrameAllowance));
+    const bool saneSize = frame.width() <= largest.width() && frame.height() <= largest.height()
+                          && normal.width() <= largest.width() && normal.height() <= largest.height();
     return onScreen && saneSize;
 }

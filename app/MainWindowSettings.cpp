@@ -20,7 +20,7 @@ constexpr int SettingsVersion = 200;
 // the window off every screen or make it larger than the desktop.
 void restoreWindowGeometry(QWidget *window, const QByteArray &record, const QByteArray &fallback)
 {
-    if (isGeometryRecord(record) && !isUsableGeometry(record))
+    if (isGeometryRecord(record) && !isUsableGeometry(record, window->minimumSizeHint()))
         window->restoreGeometry(fallback);
     else
         window->restoreGeometry(record);

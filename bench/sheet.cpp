@@ -1,0 +1,132 @@
+// Paints into a 600 dpi PDF the way the program's PDF export does and
+// reports how long it took, so the parameter sheet can be set against the
+// cheapest thing Qt's PDF output can do: one line of text.
+//
+//   tauvo_bench_sheet MODE [REPEAT]
+//
+// MODE is "sheet" (the parameter sheet), "line" (one line in the
+// application's default font) or "line-sheetfont" (one line in the font
+// the sheet asks for, which separates the font look-up from the rest).
+// Prints one line: the first (cold) run in ms, the median of the
+// following REPEAT runs in ms, and the split of the first run into
+// begin / paint / end (end is where the PDF is written and the fonts are
+// embedded).
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QFont>
+#include <QPainter>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "report/ParameterSheet.h"
+
+namespace {
+
+constexpr int Resolution = 600;
+
+struct Timing
+{
+    double begin = 0;
+    double paint = 0;
+    double end = 0;
+    double total() const { return begin + paint + end; }
+};
+
+ParameterSheet::Values sampleValues()
+{
+    ParameterSheet::Values v;
+    v.name = QStringLiteral("TAUVO Testgerät");
+    v.place = QStringLiteral("Velmor GmbH");
+    v.date = QStringLiteral("15.12.2026");
+    v.time = QStringLiteral("23:34:55");
+    v.timeError = 0;
+    v.minute = 30;
+    v.minTemp = 5;
+    v.maxTemp = 25;
+    v.iceTemp = -5;
+    v.minHumid = 45;
+    v.maxHumid = 55;
+    v.hystTemp = 1.0;
+    v.hystHumid = 0.7;
+    return v;
+}
+
+QFont sheetLikeFont()
+{
+    // The request the sheet makes for its body text.
+    QFont font(QStringLiteral("Tahoma"), 4, QFont::Normal);
+    font.setStyleHint(QFont::SansSerif);
+    return font;
+}
+
+Timing paintOnce(const QString &mode, const QString &file)
+{
+    Timing t;
+    QElapsedTimer clock;
+    clock.start();
+
+    // The printer set up exactly as the program's PDF export sets it up.
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+    printer.setResolution(Resolution);
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
+        std::exit(1);
+    }
+    t.begin = clock.nsecsElapsed() / 1e6;
+
+    clock.restart();
+    if (mode == QLatin1String("sheet")) {
+        const QSize printable = printer.pageLayout().paintRectPixels(printer.resolution()).size();
+        ParameterSheet(sampleValues()).paint(painter, printable);
+    } else {
+        if (mode == QLatin1String("line-sheetfont"))
+            painter.setFont(sheetLikeFont());
+        painter.drawText(QPointF(600, 600), QStringLiteral("ParameterTAUVO Einstellungen"));
+    }
+    t.paint = clock.nsecsElapsed() / 1e6;
+
+    clock.restart();
+    painter.end();
+    t.end = clock.nsecsElapsed() / 1e6;
+    return t;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const QStringList args = QApplication::arguments();
+    const QString mode = args.value(1, QStringLiteral("sheet"));
+    const int repeat = args.value(2, QStringLiteral("20")).toInt();
+    if (mode != QLatin1String("sheet") && mode != QLatin1String("line") && mode != QLatin1String("line-sheetfont")) {
+        std::fprintf(stderr, "usage: %s sheet|line|line-sheetfont [repeat]\n", argv[0]);
+        return 2;
+    }
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("bench.pdf"));
+
+    const Timing first = paintOnce(mode, file);
+    std::vector<double> warm;
+    for (int i = 0; i < repeat; ++i)
+        warm.push_back(paintOnce(mode, file).total());
+    std::sort(warm.begin(), warm.end());
+    const double median = warm.empty() ? 0.0 : warm[warm.size() / 2];
+
+    std::printf("mode=%s first_ms=%.3f warm_median_ms=%.3f first_begin_ms=%.3f first_paint_ms=%.3f "
+                "first_end_ms=%.3f pdf_bytes=%lld\n",
+                qPrintable(mode), first.total(), median, first.begin, first.paint, first.end,
+                static_cast<long long>(QFileInfo(file).size()));
+    return 0;
+}
