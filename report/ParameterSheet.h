@@ -13,7 +13,8 @@ class QSize;
 // orientation gets the same sheet.
 class ParameterSheet
 {
-    Q_DECLARE_TR_FUNCTIONS(ParameterSheet)
+    // The sheet's texts share the main window's translation context.
+    Q_DECLARE_TR_FUNCTIONS(MainWindow)
 
 public:
     static constexpr int DesignWidth = 2048;
