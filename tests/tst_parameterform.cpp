@@ -14,6 +14,7 @@
 #include <QSpinBox>
 
 #include "app/MainWindow.h"
+#include "support/Named.h"
 #include "support/TestEnvironment.h"
 
 class TestParameterForm : public QObject
@@ -49,10 +50,7 @@ private:
     template<typename T>
     T *child(const char *name) const
     {
-        T *w = window->findChild<T *>(QLatin1String(name));
-        if (!w)
-            qFatal("no child %s", name);
-        return w;
+        return named<T>(window, name);
     }
 
     MainWindow *window = nullptr;

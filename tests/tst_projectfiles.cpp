@@ -18,6 +18,7 @@
 #include "params/BlockFileWriter.h"
 #include "params/ParameterBlock.h"
 #include "support/ModalDriver.h"
+#include "support/Named.h"
 #include "support/TestEnvironment.h"
 
 namespace {
@@ -83,10 +84,7 @@ private:
     template<typename T>
     T *child(const char *name) const
     {
-        T *w = window->findChild<T *>(QLatin1String(name));
-        if (!w)
-            qFatal("no child %s", name);
-        return w;
+        return named<T>(window, name);
     }
     void trigger(const char *action) { child<QAction>(action)->trigger(); }
     void setClock(const QDate &date, const QTime &time)

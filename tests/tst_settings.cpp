@@ -19,6 +19,7 @@
 #include "app/MainWindow.h"
 #include "params/ParameterBlock.h"
 #include "simulation/SimulationClass.h"
+#include "support/Named.h"
 #include "support/TestEnvironment.h"
 
 namespace {
@@ -92,10 +93,7 @@ private:
     template<typename T>
     T *child(const char *name) const
     {
-        T *w = window->findChild<T *>(QLatin1String(name));
-        if (!w)
-            qFatal("no child %s", name);
-        return w;
+        return named<T>(window, name);
     }
     QPoint dockPoint() const
     {
