@@ -6,6 +6,8 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    // Lets Wayland desktops match the window with its menu entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("de.velmor.ParameterTAUVO"));
     initTauvoResources();
 
     MainWindow window;

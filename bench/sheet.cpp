@@ -5,8 +5,11 @@
 //   tauvo_bench_sheet MODE [REPEAT]
 //
 // MODE is "sheet" (the parameter sheet), "line" (one line in the
-// application's default font) or "line-sheetfont" (one line in the font
-// the sheet asks for, which separates the font look-up from the rest).
+// application's default font), "line-sheetfont" (one line in the font
+// the sheet asks for, which separates the font look-up from the rest) or
+// "lines-sheetfaces" (one line in each weight the sheet uses: the PDF
+// engine embeds a subset of every font face used, and that embedding is
+// most of the cost of a small PDF).
 // Prints one line: the first (cold) run in ms, the median of the
 // following REPEAT runs in ms, and the split of the first run into
 // begin / paint / end (end is where the PDF is written and the fonts are
@@ -23,6 +26,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "report/ParameterSheet.h"
@@ -58,10 +62,10 @@ ParameterSheet::Values sampleValues()
     return v;
 }
 
-QFont sheetLikeFont()
+QFont sheetLikeFont(int weight = QFont::Normal)
 {
-    // The request the sheet makes for its body text.
-    QFont font(QStringLiteral("Tahoma"), 4, QFont::Normal);
+    // The request the sheet makes for its text.
+    QFont font(QStringLiteral("Tahoma"), 4, weight);
     font.setStyleHint(QFont::SansSerif);
     return font;
 }
@@ -88,6 +92,11 @@ Timing paintOnce(const QString &mode, const QString &file)
     if (mode == QLatin1String("sheet")) {
         const QSize printable = printer.pageLayout().paintRectPixels(printer.resolution()).size();
         ParameterSheet(sampleValues()).paint(painter, printable);
+    } else if (mode == QLatin1String("lines-sheetfaces")) {
+        painter.setFont(sheetLikeFont(QFont::DemiBold));
+        painter.drawText(QPointF(600, 600), QStringLiteral("ParameterTAUVO Einstellungen"));
+        painter.setFont(sheetLikeFont(QFont::Normal));
+        painter.drawText(QPointF(600, 800), QStringLiteral("ParameterTAUVO Einstellungen"));
     } else {
         if (mode == QLatin1String("line-sheetfont"))
             painter.setFont(sheetLikeFont());
@@ -109,8 +118,10 @@ int main(int argc, char **argv)
     const QStringList args = QApplication::arguments();
     const QString mode = args.value(1, QStringLiteral("sheet"));
     const int repeat = args.value(2, QStringLiteral("20")).toInt();
-    if (mode != QLatin1String("sheet") && mode != QLatin1String("line") && mode != QLatin1String("line-sheetfont")) {
-        std::fprintf(stderr, "usage: %s sheet|line|line-sheetfont [repeat]\n", argv[0]);
+    const QStringList modes{QStringLiteral("sheet"), QStringLiteral("line"), QStringLiteral("line-sheetfont"),
+                            QStringLiteral("lines-sheetfaces")};
+    if (!modes.contains(mode)) {
+        std::fprintf(stderr, "usage: %s %s [repeat]\n", argv[0], qPrintable(modes.join(QLatin1Char('|'))));
         return 2;
     }
 

@@ -1,0 +1,98 @@
+# Installation as a desktop user expects it (program, menu entry, icons,
+# software-centre metadata, manual page) and a Debian package built with
+# CPack:
+#
+#   cmake --install build --prefix ~/.local
+#   cd build && cpack -G DEB
+#
+# The data files live in packaging/; the icons are drawn in
+# resources/desktop/.
+
+# Debian keeps a package's documents under its package name, which must be
+# lower case; GNUInstallDirs would take the project name.
+set(TAUVO_PACKAGE_NAME parametertauvo)
+if(NOT DEFINED CMAKE_INSTALL_DOCDIR)
+    set(CMAKE_INSTALL_DOCDIR "share/doc/${TAUVO_PACKAGE_NAME}" CACHE PATH "Documentation root (DOCDIR)")
+endif()
+include(GNUInstallDirs)
+
+# The reverse-DNS name under which the menu entry, the metadata and the
+# icons are installed, so that desktops and software centres tie them
+# together.
+set(TAUVO_APP_ID de.velmor.ParameterTAUVO)
+# The date of this version, for the metadata's release list and the
+# manual page's footer.
+set(TAUVO_RELEASE_DATE 2016-11-14)
+
+set(_tauvo_packaging ${PROJECT_SOURCE_DIR}/packaging)
+set(_tauvo_generated ${PROJECT_BINARY_DIR}/packaging)
+
+configure_file(${_tauvo_packaging}/${TAUVO_APP_ID}.metainfo.xml.in
+               ${_tauvo_generated}/${TAUVO_APP_ID}.metainfo.xml @ONLY)
+configure_file(${_tauvo_packaging}/ParameterTAUVO.1.in ${_tauvo_generated}/ParameterTAUVO.1 @ONLY)
+
+# Manual pages are installed compressed (Debian policy); -n leaves name and
+# time out of the header, so the same page gives the same bytes.
+find_program(TAUVO_GZIP gzip REQUIRED)
+add_custom_command(
+    OUTPUT ${_tauvo_generated}/ParameterTAUVO.1.gz
+    COMMAND ${TAUVO_GZIP} -9 -n -c ${_tauvo_generated}/ParameterTAUVO.1 > ${_tauvo_generated}/ParameterTAUVO.1.gz
+    DEPENDS ${_tauvo_generated}/ParameterTAUVO.1
+    COMMENT "Compressing the manual page"
+    VERBATIM)
+add_custom_target(tauvo_manpage ALL DEPENDS ${_tauvo_generated}/ParameterTAUVO.1.gz)
+
+# Directories that install creates are asked for as 0755, the mode a
+# package's directories must have (mkdir() still applies the umask; see
+# PackageDirectoryModes.cmake for how the package gets them right anyway).
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
+install(TARGETS ParameterTAUVO RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${_tauvo_packaging}/${TAUVO_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${_tauvo_generated}/${TAUVO_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${PROJECT_SOURCE_DIR}/resources/desktop/parametertauvo.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
+        RENAME ${TAUVO_APP_ID}.svg)
+foreach(size 48 256)
+    install(FILES ${PROJECT_SOURCE_DIR}/resources/desktop/parametertauvo-${size}.png
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+            RENAME ${TAUVO_APP_ID}.png)
+endforeach()
+install(FILES ${_tauvo_generated}/ParameterTAUVO.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${_tauvo_packaging}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# --- Debian package -------------------------------------------------------
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME ${TAUVO_PACKAGE_NAME})
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "Velmor GmbH")
+set(CPACK_PACKAGE_CONTACT "Velmor GmbH <info@velmor.example>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "prepare the settings of a TAUVO room climate device")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/PackageDirectoryModes.cmake)
+
+set(CPACK_DEBIAN_PACKAGE_NAME ${TAUVO_PACKAGE_NAME})
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Velmor GmbH <info@velmor.example>")
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://velmor.example/parametertauvo")
+# The libraries the program links, as dpkg-shlibdeps finds them.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The long description; CPack puts the summary above it and indents it as
+# a control file needs.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "The TAUVO measures temperature and humidity inside a room and outside it,
+records the readings on an SD card and shows with three lights whether
+airing the room would improve the indoor climate.
+
+ParameterTAUVO edits the device's settings (clock, device name and
+location, recording interval, limits and hystereses), keeps them as
+project files, writes the settings file onto the SD card, prints a
+parameter sheet or exports it as PDF, and simulates the device's airing
+advice. The user interface is German.")
+
+include(CPack)

@@ -1,0 +1,163 @@
+#!/bin/sh
+# The Debian package as a user meets it: built with cpack, installed with
+# apt-get, its files in /usr with the modes Debian expects, the installed
+# program started on an X server and closed with Alt+X, and the package
+# removed again so that the machine is left as it was.
+#
+#   package.sh BUILD_DIR
+set -eu
+build=$1
+pkg=parametertauvo
+title='Parameter TAUVO V 2.0'
+
+fail() {
+    echo "FAIL: $*"
+    exit 1
+}
+
+if [ "$(id -u)" -ne 0 ]; then
+    echo "SKIP: installing the package needs root (CI runs as root)"
+    exit 77
+fi
+for tool in cpack dpkg-deb dpkg-shlibdeps apt-get file xvfb-run xauth xdotool flock; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+        echo "SKIP: $tool is missing (scripts/install-deps installs what this test needs)"
+        exit 77
+    fi
+done
+
+# Other build folders on this machine may run this test at the same time;
+# they would install and remove the same package under our feet.
+exec 9>/tmp/parametertauvo-package-test.lock
+flock -w 240 9 || fail "another package test holds /tmp/parametertauvo-package-test.lock"
+
+if dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
+    echo "SKIP: $pkg is installed on this machine already; the test leaves that installation alone"
+    exit 77
+fi
+
+work=$(mktemp -d)
+installed=0
+cleanup() {
+    if [ $installed -eq 1 ]; then
+        DEBIAN_FRONTEND=noninteractive apt-get remove -y -q -o DPkg::Lock::Timeout=120 "$pkg" >/dev/null 2>&1 || true
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM HUP
+
+echo "== building the package"
+cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/pkg" >"$work/cpack.log" 2>&1 ||
+    { cat "$work/cpack.log"; fail "cpack failed"; }
+set -- "$work"/pkg/*.deb
+if [ $# -ne 1 ] || [ ! -f "$1" ]; then
+    fail "cpack made no single .deb: $*"
+fi
+deb=$1
+echo "$deb"
+
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package)" = "$pkg" ] || fail "package name is '$(field Package)'"
+[ "$(field Maintainer)" = "Velmor GmbH <info@velmor.example>" ] || fail "maintainer is '$(field Maintainer)'"
+field Depends
+field Depends | grep -q "libqt5widgets5" || fail "dpkg-shlibdeps found no Qt dependency"
+field Depends | grep -q "libc6" || fail "dpkg-shlibdeps found no C library dependency"
+
+# Contents: everything below /usr, owned by root, directories 0755,
+# files 0644 but the program 0755.
+dpkg-deb -c "$deb" >"$work/contents"
+cat "$work/contents"
+while read -r mode owner _size _date _time path _rest; do
+    case $path in
+    ./usr/*) ;;
+    *) fail "$path lies outside /usr" ;;
+    esac
+    [ "$owner" = "root/root" ] || fail "$path is owned by $owner"
+    case $mode in
+    d*) [ "$mode" = "drwxr-xr-x" ] || fail "directory $path has mode $mode" ;;
+    *)
+        if [ "$path" = "./usr/bin/ParameterTAUVO" ]; then
+            [ "$mode" = "-rwxr-xr-x" ] || fail "$path has mode $mode"
+        else
+            [ "$mode" = "-rw-r--r--" ] || fail "$path has mode $mode"
+        fi
+        ;;
+    esac
+done <"$work/contents"
+for path in ./usr/bin/ParameterTAUVO ./usr/share/doc/$pkg/copyright \
+            ./usr/share/applications/de.velmor.ParameterTAUVO.desktop \
+            ./usr/share/metainfo/de.velmor.ParameterTAUVO.metainfo.xml \
+            ./usr/share/man/man1/ParameterTAUVO.1.gz; do
+    grep -q " $path\$" "$work/contents" || fail "$path is not in the package"
+done
+
+echo "== installing it"
+DEBIAN_FRONTEND=noninteractive apt-get install -y -q -o DPkg::Lock::Timeout=120 "$deb" >"$work/apt.log" 2>&1 ||
+    { cat "$work/apt.log"; fail "apt-get install failed"; }
+installed=1
+dpkg -L "$pkg" >"$work/list"
+while read -r path; do
+    case $path in
+    /. | /usr | /usr/*) ;;
+    *) fail "dpkg -L lists $path outside /usr" ;;
+    esac
+done <"$work/list"
+file -L /usr/bin/ParameterTAUVO
+file -L /usr/bin/ParameterTAUVO | grep -q ", stripped" || fail "the installed program is not stripped"
+
+echo "== starting the installed program"
+home=$work/home
+mkdir -p "$home" "$work/run"
+chmod 0700 "$work/run"
+cat >"$work/session.sh" <<SESSION
+#!/bin/sh
+# Runs on the X server of xvfb-run: start, find the window, Alt+X, wait.
+/usr/bin/ParameterTAUVO >"$work/program.log" 2>&1 &
+pid=\$!
+wid=""
+i=0
+while [ -z "\$wid" ]; do
+    i=\$((i + 1))
+    if [ \$i -gt 150 ] || ! kill -0 \$pid 2>/dev/null; then
+        echo "no window '$title' within 30 s"
+        kill \$pid 2>/dev/null
+        exit 2
+    fi
+    sleep 0.2
+    wid=\$(xdotool search --onlyvisible --name '^$title\$' 2>/dev/null | head -n 1) || true
+done
+echo "window \$wid"
+# Without a window manager nothing gives the window the focus.
+xdotool windowfocus --sync "\$wid" key alt+x
+i=0
+while kill -0 \$pid 2>/dev/null; do
+    i=\$((i + 1))
+    if [ \$i -gt 100 ]; then
+        echo "still running 20 s after Alt+X"
+        kill -9 \$pid
+        exit 3
+    fi
+    sleep 0.2
+done
+wait \$pid
+SESSION
+status=0
+env -u XDG_CONFIG_HOME -u QT_QPA_PLATFORM HOME="$home" XDG_RUNTIME_DIR="$work/run" \
+    xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" sh "$work/session.sh" || status=$?
+cat "$work/program.log" 2>/dev/null || true
+[ $status -eq 0 ] || fail "the installed program did not end cleanly (exit status $status)"
+ini="$home/.config/Velmor GmbH/ParameterTAUVO.ini"
+[ -f "$ini" ] || fail "no settings file left behind at $ini"
+cat "$ini"
+grep -q '^Settings=@ByteArray(TAUVOSETV30' "$ini" || fail "the settings file holds no parameter block"
+
+echo "== removing it"
+DEBIAN_FRONTEND=noninteractive apt-get remove -y -q -o DPkg::Lock::Timeout=120 "$pkg" >"$work/apt.log" 2>&1 ||
+    { cat "$work/apt.log"; fail "apt-get remove failed"; }
+installed=0
+[ ! -e /usr/bin/ParameterTAUVO ] || fail "/usr/bin/ParameterTAUVO is still there after removal"
+if dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "ok installed"; then
+    fail "$pkg still counts as installed"
+fi
+echo "package built, installed, started, closed and removed"
