@@ -9,23 +9,9 @@
 
 namespace {
 
-VentilationAdvice::Limits defaultLimits()
-{
-    const ParameterValues v = ParameterBlock::defaultBlock().decode();
-    VentilationAdvice::Limits limits;
-    limits.minTemp = v.minTemp;
-    limits.maxTemp = v.maxTemp;
-    limits.iceTemp = v.iceTemp;
-    limits.minHumid = v.minHumid;
-    limits.maxHumid = v.maxHumid;
-    limits.hystTemp = v.hystTemp;
-    limits.hystHumid = v.hystHumid;
-    return limits;
-}
-
 void adviceEvaluate(benchmark::State &state)
 {
-    const VentilationAdvice::Limits limits = defaultLimits();
+    const VentilationAdvice::Limits limits = VentilationAdvice::Limits::builtIn();
     VentilationAdvice::Readings r;
     int previous = 0;
     int step = 0;

@@ -4,8 +4,6 @@
 #include <QLabel>
 #include <QTimer>
 
-#include "params/ParameterBlock.h"
-
 namespace {
 
 constexpr int BlinkInterval = 1000;
@@ -18,28 +16,12 @@ constexpr int RedLightY = 57;
 constexpr int YellowLightY = 70;
 constexpr int GreenLightY = 83;
 
-// Until the main window passes the form's limits in, the advice uses the
-// limits of the built-in parameter set.
-VentilationAdvice::Limits startingLimits()
-{
-    const ParameterValues v = ParameterBlock::defaultBlock().decode();
-    VentilationAdvice::Limits limits;
-    limits.minTemp = v.minTemp;
-    limits.maxTemp = v.maxTemp;
-    limits.iceTemp = v.iceTemp;
-    limits.minHumid = v.minHumid;
-    limits.maxHumid = v.maxHumid;
-    limits.hystTemp = v.hystTemp;
-    limits.hystHumid = v.hystHumid;
-    return limits;
-}
-
 } // namespace
 
 SimulationClass::SimulationClass(QWidget *parent)
     : QDialog(parent)
     , dockPosition(0, 0)
-    , limits(startingLimits())
+    , limits(VentilationAdvice::Limits::builtIn()) // until the form passes its own
 {
     ui.setupUi(this);
 

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "params/ParameterBlock.h"
+
 namespace {
 
 // The texts belong to the simulation window's translation context.
@@ -110,4 +112,18 @@ VentilationAdvice::Result VentilationAdvice::evaluate(const Readings &readings, 
                                 readings.tempOut, readings.humidOut, xo)
                   + headline(result.outcome) + reason(result.outcome, airing);
     return result;
+}
+
+VentilationAdvice::Limits VentilationAdvice::Limits::builtIn()
+{
+    const ParameterValues v = ParameterBlock::defaultBlock().decode();
+    Limits limits;
+    limits.minTemp = v.minTemp;
+    limits.maxTemp = v.maxTemp;
+    limits.iceTemp = v.iceTemp;
+    limits.minHumid = v.minHumid;
+    limits.maxHumid = v.maxHumid;
+    limits.hystTemp = v.hystTemp;
+    limits.hystHumid = v.hystHumid;
+    return limits;
 }

@@ -31,6 +31,9 @@ public:
         int maxHumid = 0;
         int hystTemp = 0;
         int hystHumid = 0;
+
+        // The limits of the program's built-in parameter set.
+        static Limits builtIn();
     };
 
     struct Result
