@@ -1,7 +1,7 @@
 # Qt's own German catalogue (qtbase_de.qm) comes from the system's Qt
 # translations (Debian: qttranslations5-l10n). It is located here and
 # compiled into the program under :/res/resources/qtbase_de.qm.
-get_target_property(_tauvo_qmake Qt5::qmake IMPORTED_LOCATION)
+get_target_property(_tauvo_qmake Qt${TAUVO_QT_MAJOR}::qmake IMPORTED_LOCATION)
 execute_process(COMMAND ${_tauvo_qmake} -query QT_INSTALL_TRANSLATIONS
                 OUTPUT_VARIABLE _tauvo_qt_translations
                 OUTPUT_STRIP_TRAILING_WHITESPACE)

@@ -6,7 +6,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
-#include "params/BlockFileWriter.h"
+#include "params/SafeFileAccess.h"
 
 namespace {
 

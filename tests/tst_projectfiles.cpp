@@ -15,7 +15,7 @@
 #include <QTimeEdit>
 
 #include "app/MainWindow.h"
-#include "params/BlockFileWriter.h"
+#include "params/SafeFileAccess.h"
 #include "params/ParameterBlock.h"
 #include "support/ModalDriver.h"
 #include "support/Named.h"

@@ -1,5 +1,5 @@
-#ifndef BLOCKFILEWRITER_H
-#define BLOCKFILEWRITER_H
+#ifndef SAFEFILEACCESS_H
+#define SAFEFILEACCESS_H
 
 #include <QByteArray>
 #include <QString>
@@ -15,4 +15,4 @@ bool writeFileAtomically(const QString &path, const QByteArray &data);
 // array without reading more than expectedSize + 1 bytes.
 QByteArray readFileOfExactSize(const QString &path, int expectedSize);
 
-#endif // BLOCKFILEWRITER_H
+#endif // SAFEFILEACCESS_H

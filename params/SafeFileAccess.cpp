@@ -1,4 +1,4 @@
-#include "params/BlockFileWriter.h"
+#include "params/SafeFileAccess.h"
 
 #include <QFile>
 #include <QFileInfo>
