@@ -1,6 +1,7 @@
 #include "app/DefaultGeometry.h"
 
 #include <QDataStream>
+#include <QIODevice>
 #include <QGuiApplication>
 #include <QScreen>
 

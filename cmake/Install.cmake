@@ -8,13 +8,13 @@
 # The data files live in packaging/; the icons are drawn in
 # resources/desktop/.
 
-# Debian keeps a package's documents under its package name, which must be
-# lower case; GNUInstallDirs would take the project name.
 set(TAUVO_PACKAGE_NAME parametertauvo)
-if(NOT DEFINED CMAKE_INSTALL_DOCDIR)
-    set(CMAKE_INSTALL_DOCDIR "share/doc/${TAUVO_PACKAGE_NAME}" CACHE PATH "Documentation root (DOCDIR)")
-endif()
 include(GNUInstallDirs)
+# Debian keeps a package's documents under its package name, which must be
+# lower case. GNUInstallDirs' DOCDIR takes the project name, and Qt 6's
+# CMake files include GNUInstallDirs before this file could preset it, so
+# the folder is named here.
+set(TAUVO_INSTALL_DOCDIR ${CMAKE_INSTALL_DATADIR}/doc/${TAUVO_PACKAGE_NAME})
 
 # The reverse-DNS name under which the menu entry, the metadata and the
 # icons are installed, so that desktops and software centres tie them
@@ -60,7 +60,7 @@ foreach(size 48 256)
             RENAME ${TAUVO_APP_ID}.png)
 endforeach()
 install(FILES ${_tauvo_generated}/ParameterTAUVO.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${_tauvo_packaging}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${_tauvo_packaging}/copyright DESTINATION ${TAUVO_INSTALL_DOCDIR})
 
 # --- Debian package -------------------------------------------------------
 

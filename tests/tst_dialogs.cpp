@@ -1,3 +1,4 @@
+#include <QIcon>
 #include <QtTest>
 
 #include <QAction>
@@ -357,8 +358,10 @@ void TestDialogs::screws()
     QVERIFY2(driver.allAnswered(), qPrintable(driver.failure()));
 
     QCOMPARE(found.size(), 4);
-    const QImage screw = comparable(QImage(QStringLiteral(":/res/resources/screw.png"))
-                                        .scaled(16, 16, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    // The same picture as the icon engine scales it for a 16 px button; Qt 5
+    // and Qt 6 scale with slightly different filters.
+    const QImage screw =
+        comparable(QIcon(QStringLiteral(":/res/resources/screw.png")).pixmap(QSize(16, 16)).toImage());
     const QRect dialogRect(0, 0, 480, 480);
     for (const Screw &s : found) {
         QVERIFY2(dialogRect.contains(s.geometry), qPrintable(s.name));

@@ -134,7 +134,9 @@ void TestSettings::firstStartUsesDefaults()
     // Client areas as the built-in records give them; a window whose form
     // needs more room with the current fonts keeps its minimum size.
     QCOMPARE(window->geometry().topLeft(), QPoint(120, 144));
-    QCOMPARE(window->size(), QSize(414, 584).expandedTo(window->minimumSizeHint()));
+    // Qt 6 applies the form's final minimum size through a posted layout
+    // request, so the size may settle one event-loop turn later.
+    QTRY_COMPARE(window->size(), QSize(414, 584).expandedTo(window->minimumSizeHint()));
     QVERIFY(child<QAction>("actionSimulation")->isChecked());
     QVERIFY(child<QAction>("actionDock")->isChecked());
     QVERIFY(simulation->isVisible());

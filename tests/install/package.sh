@@ -4,9 +4,10 @@
 # program started on an X server and closed with Alt+X, and the package
 # removed again so that the machine is left as it was.
 #
-#   package.sh BUILD_DIR
+#   package.sh BUILD_DIR QT_MAJOR
 set -eu
 build=$1
+qt=$2
 pkg=parametertauvo
 title='Parameter TAUVO V 2.0'
 
@@ -61,7 +62,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = "$pkg" ] || fail "package name is '$(field Package)'"
 [ "$(field Maintainer)" = "Velmor GmbH <info@velmor.example>" ] || fail "maintainer is '$(field Maintainer)'"
 field Depends
-field Depends | grep -q "libqt5widgets5" || fail "dpkg-shlibdeps found no Qt dependency"
+field Depends | grep -q "libqt${qt}widgets${qt}" || fail "dpkg-shlibdeps found no Qt ${qt} dependency"
 field Depends | grep -q "libc6" || fail "dpkg-shlibdeps found no C library dependency"
 
 # Contents: everything below /usr, owned by root, directories 0755,
