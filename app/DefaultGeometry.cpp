@@ -61,6 +61,15 @@ QByteArray defaultSimulationGeometry()
     return record;
 }
 
+bool hasGeometryMagic(const QByteArray &record)
+{
+    QDataStream stream(record);
+    stream.setVersion(QDataStream::Qt_4_0);
+    quint32 magic = 0;
+    stream >> magic;
+    return stream.status() == QDataStream::Ok && magic == GeometryMagic;
+}
+
 bool isGeometryRecord(const QByteArray &record)
 {
     if (record.size() < 4)

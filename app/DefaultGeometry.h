@@ -16,6 +16,9 @@ QByteArray defaultMainWindowGeometry();
 // window, client area 557 x 464.
 QByteArray defaultSimulationGeometry();
 
+// Whether the record begins like one of QWidget::saveGeometry, whatever
+// its version.
+bool hasGeometryMagic(const QByteArray &record);
 // Whether QWidget::restoreGeometry would take the record at all (size,
 // magic number and a version it knows).
 bool isGeometryRecord(const QByteArray &record);

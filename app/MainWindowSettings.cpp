@@ -4,23 +4,24 @@
 #include "app/MainWindow.h"
 
 #include <QDate>
-#include <QSettings>
 #include <QTime>
 
 #include "app/DefaultGeometry.h"
+#include "app/SettingsStore.h"
 #include "simulation/SimulationClass.h"
 
 namespace {
 
-const char *const Organisation = "Velmor GmbH";
-const char *const Application = "ParameterTAUVO";
 constexpr int SettingsVersion = 200;
 
 // Takes the record unless it is one that Qt would accept but that would put
-// the window off every screen or make it larger than the desktop.
+// the window off every screen or make it larger than the desktop, or one
+// written by a Qt version that stores places differently and that this
+// one cannot read: the built-in place stands in for those.
 void restoreWindowGeometry(QWidget *window, const QByteArray &record, const QByteArray &fallback)
 {
-    if (isGeometryRecord(record) && !isUsableGeometry(record, window->minimumSizeHint()))
+    const bool unreadable = hasGeometryMagic(record) && !isGeometryRecord(record);
+    if (unreadable || (isGeometryRecord(record) && !isUsableGeometry(record, window->minimumSizeHint())))
         window->restoreGeometry(fallback);
     else
         window->restoreGeometry(record);
@@ -30,8 +31,7 @@ void restoreWindowGeometry(QWidget *window, const QByteArray &record, const QByt
 
 void MainWindow::loadSettings()
 {
-    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QLatin1String(Organisation),
-                       QLatin1String(Application), this);
+    SettingsStore settings(this);
 
     restoreWindowGeometry(this, settings.value(QStringLiteral("AppPos"), defaultMainWindowGeometry()).toByteArray(),
                           defaultMainWindowGeometry());
@@ -67,8 +67,7 @@ void MainWindow::saveSettings()
 {
     buildBlockFromForm();
 
-    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QLatin1String(Organisation),
-                       QLatin1String(Application), this);
+    SettingsStore settings(this);
     settings.setValue(QStringLiteral("Version"), SettingsVersion);
     settings.setValue(QStringLiteral("AppPos"), saveGeometry());
     settings.setValue(QStringLiteral("AppState"), saveState(0));

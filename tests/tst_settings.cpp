@@ -313,6 +313,9 @@ void TestSettings::damagedGeometry_data()
     QTest::newRow("absurd size") << record(QRect(0, 0, 100000, 100000)) << builtIn;
     QTest::newRow("far off-screen") << record(QRect(2147480000, 2147480000, 400, 500)) << builtIn;
     QTest::newRow("negative size") << record(QRect(QPoint(300, 300), QPoint(100, 100))) << builtIn;
+    QByteArray newerToolkit = good;
+    newerToolkit[5] = 4; // major version 4, which no Qt here reads
+    QTest::newRow("record of a newer toolkit") << newerToolkit << builtIn;
     QTest::newRow("wrong magic: left as it was") << QByteArray(50, '\x01') << asItWas;
     QTest::newRow("too short for Qt: left as it was") << QByteArray("ab") << asItWas;
 }
