@@ -455,8 +455,11 @@ void TestFormModel::intervalRule_data()
         << QList<int>{0, 30, 0} << "Hours" << 2 << QList<int>{2, 0, 0} << QStringList{"Minutes interval 30 -> 0"};
     QTest::newRow("2 h clears seconds")
         << QList<int>{0, 0, 45} << "Hours" << 2 << QList<int>{2, 0, 0} << QStringList{"Seconds interval 45 -> 0"};
+    // Clearing the minutes re-enters the rule, which clears the seconds
+    // before the outer run gets to them.
     QTest::newRow("2 h over minutes and seconds clears both, minutes first")
-        << QList<int>{1, 5, 0} << "Seconds" << 0 << QList<int>{1, 5, 0} << QStringList{};
+        << QList<int>{1, 5, 30} << "Hours" << 2 << QList<int>{2, 0, 0}
+        << QStringList{"Minutes interval 5 -> 0", "Seconds interval 30 -> 0"};
     QTest::newRow("hours clamp to 2, then the rule runs")
         << QList<int>{0, 30, 0} << "Hours" << 18 << QList<int>{2, 0, 0}
         << QStringList{"Hours clamped 18 -> 2", "Minutes interval 30 -> 0"};
