@@ -26,6 +26,7 @@
 #include "simulation/SimulationClass.h"
 #include "support/Named.h"
 #include "support/TestEnvironment.h"
+#include "support/WindowFixture.h"
 
 namespace {
 
@@ -61,24 +62,16 @@ public:
     static void initMain() { prepareTestEnvironment(); }
 
 private slots:
-    void init() { clearTestSettings(); }
-    void cleanup()
-    {
-        delete window;
-        window = nullptr;
-    }
+    void cleanup() { fixture.stop(); }
 
     void writeSettings();
     void readSettings_data();
     void readSettings();
 
 private:
-    void start()
+    void start(WindowFixture::Start how)
     {
-        delete window;
-        window = new MainWindow;
-        window->show();
-        window->loadSettings();
+        window = fixture.start(how);
         simulation = window->findChild<SimulationClass *>();
         QVERIFY(simulation);
     }
@@ -88,6 +81,7 @@ private:
         return named<T>(window, name);
     }
 
+    WindowFixture fixture;
     MainWindow *window = nullptr;
     SimulationClass *simulation = nullptr;
 };
@@ -98,7 +92,7 @@ void TestSettingsExchange::writeSettings()
     if (target.isEmpty())
         QSKIP("writes the settings fixture only when TAUVO_WRITE_SETTINGS names its path");
 
-    start();
+    start(WindowFixture::FirstStart);
     child<QLineEdit>("editName")->setText(DeviceName);
     child<QLineEdit>("editPlace")->setText(DevicePlace);
     child<QSpinBox>("spinTimeError")->setValue(-7);
@@ -136,11 +130,12 @@ void TestSettingsExchange::readSettings()
 {
     QFETCH(QString, file);
     QVERIFY(!file.isEmpty());
+    clearTestSettings();
     QDir().mkpath(QFileInfo(testSettingsFile()).path());
     QVERIFY(QFile::copy(file, testSettingsFile()));
     QFile::setPermissions(testSettingsFile(), QFile::ReadOwner | QFile::WriteOwner);
 
-    start();
+    start(WindowFixture::KeepSettings);
 
     QCOMPARE(child<QLineEdit>("editName")->text(), DeviceName);
     QCOMPARE(child<QLineEdit>("editPlace")->text(), DevicePlace);
