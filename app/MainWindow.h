@@ -57,6 +57,7 @@ private:
     void fillFormFromBlock();
     void makeLegacyCardBlock();
     void updateDockPosition();
+    void describeHystereses();
     void passAllLimits();
     void showError(const QString &text);
 

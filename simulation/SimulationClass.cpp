@@ -4,6 +4,9 @@
 #include <QLabel>
 #include <QTimer>
 
+#include "app/Resources.h"
+#include "app/WindowPlacement.h"
+
 namespace {
 
 constexpr int BlinkInterval = 1000;
@@ -38,10 +41,18 @@ SimulationClass::SimulationClass(QWidget *parent)
     connect(ui.sliderTempOut, SIGNAL(valueChanged(int)), this, SLOT(s_tempOutChanged(int)));
     connect(ui.sliderHumidOut, SIGNAL(valueChanged(int)), this, SLOT(s_humidOutChanged(int)));
 
-    greyPixmap.load(QStringLiteral(":/res/resources/grey_small.png"));
-    redPixmap.load(QStringLiteral(":/res/resources/red_small.png"));
-    yellowPixmap.load(QStringLiteral(":/res/resources/yellow_small.png"));
-    greenPixmap.load(QStringLiteral(":/res/resources/green_small.png"));
+    greyPixmap = sharpPixmap(QStringLiteral(":/res/resources/grey_small.png"));
+    redPixmap = sharpPixmap(QStringLiteral(":/res/resources/red_small.png"));
+    yellowPixmap = sharpPixmap(QStringLiteral(":/res/resources/yellow_small.png"));
+    greenPixmap = sharpPixmap(QStringLiteral(":/res/resources/green_small.png"));
+
+    sharpenPicture(ui.labelPic, QStringLiteral(":/res/resources/tauvo.jpg"));
+    sharpenPicture(ui.labelInsideP, QStringLiteral(":/res/resources/inside.png"));
+    sharpenPicture(ui.labelOutsideP, QStringLiteral(":/res/resources/outside.png"));
+    sharpenPicture(ui.labelTempIn, QStringLiteral(":/res/resources/temp 04 high.png"));
+    sharpenPicture(ui.labelTempOut, QStringLiteral(":/res/resources/temp 04 low.png"));
+    sharpenPicture(ui.labelHumidIn, QStringLiteral(":/res/resources/humidity.png"));
+    sharpenPicture(ui.labelHumidOut, QStringLiteral(":/res/resources/humidity.png"));
 
     lightRed = createLight(QStringLiteral("lightRed"), RedLightY);
     lightYellow = createLight(QStringLiteral("lightYellow"), YellowLightY);
@@ -101,14 +112,23 @@ void SimulationClass::setDockPosition(const QPoint &p)
         return;
     dockPosition = p;
     if (docked)
-        move(dockPosition);
+        move(dockedPlace());
 }
 
 void SimulationClass::s_dock(bool on)
 {
     docked = on;
     if (docked)
-        move(dockPosition);
+        move(dockedPlace());
+}
+
+// The dock position, unless the window would stick out of the screen there:
+// then the nearest place where it fits, so that on a small screen it does
+// not hang off the edge beside the main window.
+QPoint SimulationClass::dockedPlace() const
+{
+    const QRect atDock(dockPosition, frameGeometry().size());
+    return WindowPlacement::fittedFrame(atDock, WindowPlacement::availableAreas()).topLeft();
 }
 
 void SimulationClass::s_tempInChanged(int value)
@@ -174,6 +194,34 @@ void SimulationClass::updateAdvice()
     const VentilationAdvice::Result result = VentilationAdvice::evaluate(readings, limits, outcome);
     outcome = result.outcome;
     ui.editHint->setPlainText(result.text);
+    describeLights();
+}
+
+// A screen reader cannot see the blinking light, so the device picture
+// names the light of the outcome in words. It changes with the outcome
+// only; the blink would make it chatter once a second.
+void SimulationClass::describeLights()
+{
+    QString text;
+    switch (outcome) {
+    case ShouldAir:
+        text = tr("Anzeige: grün – Es sollte gelüftet werden");
+        break;
+    case CanAir:
+        text = tr("Anzeige: gelb – Es kann gelüftet werden");
+        break;
+    case WouldWorsen:
+    case TooColdInside:
+    case TooWarmInside:
+    case FrostOutside:
+        text = tr("Anzeige: rot – Es sollte nicht gelüftet werden");
+        break;
+    default:
+        text = tr("Anzeige: aus");
+        break;
+    }
+    if (ui.labelPic->accessibleName() != text)
+        ui.labelPic->setAccessibleName(text);
 }
 
 // A docked window stays where the main window puts it; dragging it away
@@ -181,8 +229,8 @@ void SimulationClass::updateAdvice()
 void SimulationClass::moveEvent(QMoveEvent *event)
 {
     QDialog::moveEvent(event);
-    if (docked && pos() != dockPosition)
-        move(dockPosition);
+    if (docked && pos() != dockedPlace())
+        move(dockedPlace());
 }
 
 // Closing only hides the window, so readings, limits and text survive;

@@ -49,6 +49,8 @@ protected:
 private:
     QLabel *createLight(const QString &name, int y);
     void updateAdvice();
+    QPoint dockedPlace() const;
+    void describeLights();
 
     Ui::SimulationDialog ui;
     bool docked = false;
