@@ -1,6 +1,9 @@
 #include "simulation/SimulationClass.h"
 
 #include <QCloseEvent>
+#include <QFontMetricsF>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QLabel>
 #include <QTimer>
 
@@ -58,6 +61,8 @@ SimulationClass::SimulationClass(QWidget *parent)
     lightYellow = createLight(QStringLiteral("lightYellow"), YellowLightY);
     lightGreen = createLight(QStringLiteral("lightGreen"), GreenLightY);
 
+    setReadingColumns();
+
     // Each value differs from the slider's start, so each runs its slot and
     // the text shows the advice for these readings.
     ui.sliderTempIn->setValue(15);
@@ -66,6 +71,44 @@ SimulationClass::SimulationClass(QWidget *parent)
     ui.sliderHumidOut->setValue(85);
 
     blinkTimer->start();
+}
+
+// The reading lines of the advice put a label and three values apart with
+// tabs. At Qt's default stops (every 80 pixels) the last value wraps at the
+// built-in window size, tearing it from its label. Stops after the widest
+// content of each column, measured on the most extreme readings the
+// sliders allow, keep the columns aligned and each line on one row.
+void SimulationClass::setReadingColumns()
+{
+    VentilationAdvice::Readings extreme;
+    extreme.tempIn = ui.sliderTempIn->maximum();
+    extreme.humidIn = ui.sliderHumidIn->maximum();
+    extreme.tempOut = ui.sliderTempOut->minimum();
+    extreme.humidOut = ui.sliderHumidOut->maximum();
+    const QString text = VentilationAdvice::evaluate(extreme, limits, outcome).text;
+    const QStringList readingLines = text.split(QLatin1Char('\n')).mid(0, 2);
+
+    const QFontMetricsF metrics(ui.editHint->font());
+    QVector<qreal> columns;
+    for (const QString &line : readingLines) {
+        const QStringList cells = line.split(QLatin1Char('\t'));
+        for (int i = 0; i + 1 < cells.size(); ++i) {
+            if (columns.size() <= i)
+                columns.append(0);
+            columns[i] = qMax(columns[i], metrics.horizontalAdvance(cells.at(i)));
+        }
+    }
+
+    const qreal gap = 2 * metrics.horizontalAdvance(QLatin1Char(' '));
+    QList<QTextOption::Tab> tabs;
+    qreal x = 0;
+    for (qreal width : qAsConst(columns)) {
+        x += width + gap;
+        tabs.append(QTextOption::Tab(x, QTextOption::LeftTab));
+    }
+    QTextOption option = ui.editHint->document()->defaultTextOption();
+    option.setTabs(tabs);
+    ui.editHint->document()->setDefaultTextOption(option);
 }
 
 // The lights sit over the device picture, outside its layout, so they stay

@@ -50,6 +50,7 @@ private:
     QLabel *createLight(const QString &name, int y);
     void updateAdvice();
     QPoint dockedPlace() const;
+    void setReadingColumns();
     void describeLights();
 
     Ui::SimulationDialog ui;
