@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QMessageBox>
 
+#include "app/WindowPlacement.h"
 #include "dialogs/AboutDialogClass.h"
 #include "dialogs/HelpDialogClass.h"
 #include "simulation/SimulationClass.h"
@@ -48,6 +49,10 @@ MainWindow::MainWindow(QWidget *parent)
     connect(ui.actionAbout, SIGNAL(triggered()), this, SLOT(s_about()));
     connect(ui.actionHelp, SIGNAL(triggered()), this, SLOT(s_help()));
     connect(ui.actionExit, SIGNAL(triggered()), this, SLOT(s_exit()));
+
+    connect(ui.slideHystTemp, &QSlider::valueChanged, this, &MainWindow::describeHystereses);
+    connect(ui.slideHystHumid, &QSlider::valueChanged, this, &MainWindow::describeHystereses);
+    describeHystereses();
 }
 
 MainWindow::~MainWindow() = default;
@@ -113,8 +118,15 @@ void MainWindow::closeEvent(QCloseEvent *event)
 
 void MainWindow::updateDockPosition()
 {
-    // Frame position plus client width: the simulation window's frame ends
-    // up just right of the main window's frame.
-    const QPoint dock(pos().x() + width() + 16, pos().y() + 16);
-    simulation->setDockPosition(dock);
+    simulation->setDockPosition(WindowPlacement::dockPoint(pos(), width()));
+}
+
+// The hysteresis sliders count tenths, so a screen reader would announce
+// "15" for 1.5 K; the description carries the value as the LCD shows it.
+void MainWindow::describeHystereses()
+{
+    ui.slideHystTemp->setAccessibleDescription(
+        tr("%1 K").arg(QString::number(ui.slideHystTemp->value() / 10.0)));
+    ui.slideHystHumid->setAccessibleDescription(
+        tr("%1 g/m³").arg(QString::number(ui.slideHystHumid->value() / 10.0)));
 }

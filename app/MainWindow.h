@@ -70,6 +70,7 @@ private:
     void fillFormFromBlock();
     void makeLegacyCardBlock();
     void updateDockPosition();
+    void describeHystereses();
     void passAllLimits();
     void showLimit(LimitKind kind, int value);
     void applyIntervalRule();

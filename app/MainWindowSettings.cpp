@@ -8,6 +8,7 @@
 
 #include "app/DefaultGeometry.h"
 #include "app/SettingsStore.h"
+#include "app/WindowPlacement.h"
 #include "simulation/SimulationClass.h"
 
 namespace {
@@ -58,6 +59,12 @@ void MainWindow::loadSettings()
     fillFormFromBlock();
     ui.editDate->setDate(QDate::currentDate());
     ui.editTime->setTime(QTime::currentTime());
+
+    // The built-in places suit a large screen; on a laptop screen, or where
+    // the stored screen is gone or smaller, the windows must not hang off
+    // it. Measured once the form is filled, since its texts set its height.
+    WindowPlacement::keepOnScreen(this);
+    WindowPlacement::keepOnScreen(simulation);
 
     settingsRestored = true;
     updateDockPosition();

@@ -1,5 +1,10 @@
 #include "app/Resources.h"
 
+#include <QGuiApplication>
+#include <QIcon>
+#include <QImageReader>
+#include <QLabel>
+#include <QPixmap>
 #include <QtGlobal>
 
 // Q_INIT_RESOURCE must be used outside of any namespace.
@@ -16,4 +21,17 @@ void initTauvoResources()
         initResourcesOnce();
         done = true;
     }
+}
+
+QPixmap sharpPixmap(const QString &path)
+{
+    if (qApp->devicePixelRatio() <= 1.0)
+        return QPixmap(path);
+    return QIcon(path).pixmap(QImageReader(path).size());
+}
+
+void sharpenPicture(QLabel *label, const QString &path)
+{
+    if (qApp->devicePixelRatio() > 1.0)
+        label->setPixmap(sharpPixmap(path));
 }

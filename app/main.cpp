@@ -1,10 +1,12 @@
 #include <QApplication>
 
+#include "app/HighDpi.h"
 #include "app/MainWindow.h"
 #include "app/Resources.h"
 
 int main(int argc, char **argv)
 {
+    enableHighDpi();
     QApplication app(argc, argv);
     // Lets Wayland desktops match the window with its menu entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("de.velmor.ParameterTAUVO"));

@@ -1,5 +1,7 @@
 #include "dialogs/AboutDialogClass.h"
 
+#include "app/Resources.h"
+
 #include "dialogs/HiddenDialogClass.h"
 
 namespace {
@@ -12,6 +14,9 @@ AboutDialogClass::AboutDialogClass(QWidget *parent)
     : QDialog(parent)
 {
     ui.setupUi(this);
+    sharpenPicture(ui.labelVelmor, QStringLiteral(":/res/resources/SD.png"));
+    sharpenPicture(ui.label_2, QStringLiteral(":/res/resources/velmor.png"));
+    sharpenPicture(ui.label_3, QStringLiteral(":/res/resources/qtlogo.png"));
     hiddenState = 0;
 
     // The screws count clockwise from the top left one.

@@ -2,7 +2,10 @@
 
 #include "app/MainWindow.h"
 
+#include <QAction>
+#include <QCoreApplication>
 #include <QIcon>
+#include <QKeySequence>
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -35,6 +38,19 @@ ParameterSheet::Values valuesFromForm(const Ui::MainDialog &form)
     return values;
 }
 
+// Qt's preview has no key for its print button, so printing or writing the
+// PDF would need the mouse. Its actions carry no object names; the print
+// action is the one with Qt's own text in the installed language.
+void givePrintShortcut(QPrintPreviewDialog &preview)
+{
+    const QString print = QCoreApplication::translate("QPrintPreviewDialog", "Print");
+    const QList<QAction *> actions = preview.findChildren<QAction *>();
+    for (QAction *action : actions) {
+        if (action->text() == print && action->shortcut().isEmpty())
+            action->setShortcut(QKeySequence::Print);
+    }
+}
+
 } // namespace
 
 void MainWindow::s_printProject()
@@ -47,6 +63,7 @@ void MainWindow::s_printProject()
     connect(&preview, SIGNAL(paintRequested(QPrinter *)), this, SLOT(s_printDocument(QPrinter *)));
     preview.setWindowTitle(tr("ParameterTAUVO Druckvorschau"));
     preview.setWindowIcon(QIcon(QStringLiteral(":/res/resources/print.png")));
+    givePrintShortcut(preview);
     preview.exec();
 }
 
@@ -61,6 +78,7 @@ void MainWindow::s_exportPDF()
     connect(&preview, SIGNAL(paintRequested(QPrinter *)), this, SLOT(s_printDocument(QPrinter *)));
     preview.setWindowTitle(tr("ParameterTAUVO PDF Vorschau"));
     preview.setWindowIcon(QIcon(QStringLiteral(":/res/resources/exportpdf.png")));
+    givePrintShortcut(preview);
     preview.exec();
 }
 

@@ -29,38 +29,51 @@ png() {
     esac
 }
 
+# pic SOURCE.svg NAME.png WIDTH HEIGHT: the picture and, for high-DPI
+# screens, NAME@2x.png at twice the size beside it (Qt picks it there).
+pic() {
+    png "$1" "$out/$2" "$3" "$4"
+    png "$1" "$out/${2%.png}@2x.png" "$(($3 * 2))" "$(($4 * 2))"
+}
+
+# jpg SOURCE.svg NAME WIDTH HEIGHT: an opaque JPEG on the window background.
+jpg() {
+    png "$1" "$tmp/$2.png" "$3" "$4"
+    convert "$tmp/$2.png" -background '#ececec' -alpha remove -alpha off \
+        -strip -sampling-factor 1x1 -quality 92 "$out/$2.jpg"
+    echo "  $2.jpg (${3}x${4})"
+}
+
 echo "Rendering into $out"
 
 # Window and dialog images
-png SD.svg            "$out/SD.png"            64  64
-png exec.svg          "$out/exec.png"          128 128
-png velmor.svg        "$out/velmor.png"        256 40
-png screw.svg         "$out/screw.png"         20  20
-png qtlogo.svg        "$out/qtlogo.png"        64  64
-png bug.svg           "$out/bug.png"           128 128
+pic SD.svg            SD.png            64  64
+pic exec.svg          exec.png          128 128
+pic velmor.svg        velmor.png        256 40
+pic screw.svg         screw.png         20  20
+pic qtlogo.svg        qtlogo.png        64  64
+pic bug.svg           bug.png           128 128
 
 # Menu actions
 for name in open save saveas print exportpdf export exit help about; do
-    png "$name.svg" "$out/$name.png" 32 32
+    pic "$name.svg" "$name.png" 32 32
 done
 
 # Indicator lights
 for name in grey red yellow green; do
-    png "${name}_small.svg" "$out/${name}_small.png" 12 12
+    pic "${name}_small.svg" "${name}_small.png" 12 12
 done
 
 # Measurement symbols
-png inside.svg        "$out/inside.png"        30 30
-png outside.svg       "$out/outside.png"       30 30
-png temp_high.svg     "$out/temp 04 high.png"  25 50
-png temp_low.svg      "$out/temp 04 low.png"   25 50
-png humidity.svg      "$out/humidity.png"      50 50
+pic inside.svg        inside.png        30 30
+pic outside.svg       outside.png       30 30
+pic temp_high.svg     "temp 04 high.png" 25 50
+pic temp_low.svg      "temp 04 low.png"  25 50
+pic humidity.svg      humidity.png      50 50
 
-# Front view of the device (opaque JPEG)
-png tauvo.svg "$tmp/tauvo.png" 172 300
-convert "$tmp/tauvo.png" -background '#ececec' -alpha remove -alpha off \
-    -strip -sampling-factor 1x1 -quality 92 "$out/tauvo.jpg"
-echo "  tauvo.jpg (172x300)"
+# Front view of the device (opaque JPEG); the lights' sockets scale with it
+jpg tauvo.svg tauvo 172 300
+jpg tauvo.svg tauvo@2x 344 600
 
 # Application icon: 16 px has its own drawing, the larger sizes share one
 png ParameterTAUVO-16.svg "$tmp/icon-16.png"  16  16

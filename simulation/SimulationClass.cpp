@@ -1,8 +1,14 @@
 #include "simulation/SimulationClass.h"
 
 #include <QCloseEvent>
+#include <QFontMetricsF>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QLabel>
 #include <QTimer>
+
+#include "app/Resources.h"
+#include "app/WindowPlacement.h"
 
 namespace {
 
@@ -38,14 +44,24 @@ SimulationClass::SimulationClass(QWidget *parent)
     connect(ui.sliderTempOut, SIGNAL(valueChanged(int)), this, SLOT(s_tempOutChanged(int)));
     connect(ui.sliderHumidOut, SIGNAL(valueChanged(int)), this, SLOT(s_humidOutChanged(int)));
 
-    greyPixmap.load(QStringLiteral(":/res/resources/grey_small.png"));
-    redPixmap.load(QStringLiteral(":/res/resources/red_small.png"));
-    yellowPixmap.load(QStringLiteral(":/res/resources/yellow_small.png"));
-    greenPixmap.load(QStringLiteral(":/res/resources/green_small.png"));
+    greyPixmap = sharpPixmap(QStringLiteral(":/res/resources/grey_small.png"));
+    redPixmap = sharpPixmap(QStringLiteral(":/res/resources/red_small.png"));
+    yellowPixmap = sharpPixmap(QStringLiteral(":/res/resources/yellow_small.png"));
+    greenPixmap = sharpPixmap(QStringLiteral(":/res/resources/green_small.png"));
+
+    sharpenPicture(ui.labelPic, QStringLiteral(":/res/resources/tauvo.jpg"));
+    sharpenPicture(ui.labelInsideP, QStringLiteral(":/res/resources/inside.png"));
+    sharpenPicture(ui.labelOutsideP, QStringLiteral(":/res/resources/outside.png"));
+    sharpenPicture(ui.labelTempIn, QStringLiteral(":/res/resources/temp 04 high.png"));
+    sharpenPicture(ui.labelTempOut, QStringLiteral(":/res/resources/temp 04 low.png"));
+    sharpenPicture(ui.labelHumidIn, QStringLiteral(":/res/resources/humidity.png"));
+    sharpenPicture(ui.labelHumidOut, QStringLiteral(":/res/resources/humidity.png"));
 
     lightRed = createLight(QStringLiteral("lightRed"), RedLightY);
     lightYellow = createLight(QStringLiteral("lightYellow"), YellowLightY);
     lightGreen = createLight(QStringLiteral("lightGreen"), GreenLightY);
+
+    setReadingColumns();
 
     // Each value differs from the slider's start, so each runs its slot and
     // the text shows the advice for these readings.
@@ -55,6 +71,44 @@ SimulationClass::SimulationClass(QWidget *parent)
     ui.sliderHumidOut->setValue(85);
 
     blinkTimer->start();
+}
+
+// The reading lines of the advice put a label and three values apart with
+// tabs. At Qt's default stops (every 80 pixels) the last value wraps at the
+// built-in window size, tearing it from its label. Stops after the widest
+// content of each column, measured on the most extreme readings the
+// sliders allow, keep the columns aligned and each line on one row.
+void SimulationClass::setReadingColumns()
+{
+    VentilationAdvice::Readings extreme;
+    extreme.tempIn = ui.sliderTempIn->maximum();
+    extreme.humidIn = ui.sliderHumidIn->maximum();
+    extreme.tempOut = ui.sliderTempOut->minimum();
+    extreme.humidOut = ui.sliderHumidOut->maximum();
+    const QString text = VentilationAdvice::evaluate(extreme, limits, outcome).text;
+    const QStringList readingLines = text.split(QLatin1Char('\n')).mid(0, 2);
+
+    const QFontMetricsF metrics(ui.editHint->font());
+    QVector<qreal> columns;
+    for (const QString &line : readingLines) {
+        const QStringList cells = line.split(QLatin1Char('\t'));
+        for (int i = 0; i + 1 < cells.size(); ++i) {
+            if (columns.size() <= i)
+                columns.append(0);
+            columns[i] = qMax(columns[i], metrics.horizontalAdvance(cells.at(i)));
+        }
+    }
+
+    const qreal gap = 2 * metrics.horizontalAdvance(QLatin1Char(' '));
+    QList<QTextOption::Tab> tabs;
+    qreal x = 0;
+    for (qreal width : qAsConst(columns)) {
+        x += width + gap;
+        tabs.append(QTextOption::Tab(x, QTextOption::LeftTab));
+    }
+    QTextOption option = ui.editHint->document()->defaultTextOption();
+    option.setTabs(tabs);
+    ui.editHint->document()->setDefaultTextOption(option);
 }
 
 // The lights sit over the device picture, outside its layout, so they stay
@@ -101,14 +155,23 @@ void SimulationClass::setDockPosition(const QPoint &p)
         return;
     dockPosition = p;
     if (docked)
-        move(dockPosition);
+        move(dockedPlace());
 }
 
 void SimulationClass::s_dock(bool on)
 {
     docked = on;
     if (docked)
-        move(dockPosition);
+        move(dockedPlace());
+}
+
+// The dock position, unless the window would stick out of the screen there:
+// then the nearest place where it fits, so that on a small screen it does
+// not hang off the edge beside the main window.
+QPoint SimulationClass::dockedPlace() const
+{
+    const QRect atDock(dockPosition, frameGeometry().size());
+    return WindowPlacement::fittedFrame(atDock, WindowPlacement::availableAreas()).topLeft();
 }
 
 void SimulationClass::s_tempInChanged(int value)
@@ -174,6 +237,34 @@ void SimulationClass::updateAdvice()
     const VentilationAdvice::Result result = VentilationAdvice::evaluate(readings, limits, outcome);
     outcome = result.outcome;
     ui.editHint->setPlainText(result.text);
+    describeLights();
+}
+
+// A screen reader cannot see the blinking light, so the device picture
+// names the light of the outcome in words. It changes with the outcome
+// only; the blink would make it chatter once a second.
+void SimulationClass::describeLights()
+{
+    QString text;
+    switch (outcome) {
+    case ShouldAir:
+        text = tr("Anzeige: grün – Es sollte gelüftet werden");
+        break;
+    case CanAir:
+        text = tr("Anzeige: gelb – Es kann gelüftet werden");
+        break;
+    case WouldWorsen:
+    case TooColdInside:
+    case TooWarmInside:
+    case FrostOutside:
+        text = tr("Anzeige: rot – Es sollte nicht gelüftet werden");
+        break;
+    default:
+        text = tr("Anzeige: aus");
+        break;
+    }
+    if (ui.labelPic->accessibleName() != text)
+        ui.labelPic->setAccessibleName(text);
 }
 
 // A docked window stays where the main window puts it; dragging it away
@@ -181,8 +272,8 @@ void SimulationClass::updateAdvice()
 void SimulationClass::moveEvent(QMoveEvent *event)
 {
     QDialog::moveEvent(event);
-    if (docked && pos() != dockPosition)
-        move(dockPosition);
+    if (docked && pos() != dockedPlace())
+        move(dockedPlace());
 }
 
 // Closing only hides the window, so readings, limits and text survive;

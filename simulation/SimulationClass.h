@@ -49,6 +49,9 @@ protected:
 private:
     QLabel *createLight(const QString &name, int y);
     void updateAdvice();
+    QPoint dockedPlace() const;
+    void setReadingColumns();
+    void describeLights();
 
     Ui::SimulationDialog ui;
     bool docked = false;

@@ -19,6 +19,7 @@
 
 #include "app/DefaultGeometry.h"
 #include "app/MainWindow.h"
+#include "app/WindowPlacement.h"
 #include "params/ParameterBlock.h"
 #include "simulation/SimulationClass.h"
 #include "support/Named.h"
@@ -101,9 +102,21 @@ private:
     {
         return named<T>(window, name);
     }
+    // The test screen (800 x 600) is smaller than the form, so the windows
+    // land where they fit rather than exactly at the places asked for.
+    static QPoint placedFrame(const QWidget *w, const QPoint &framePos)
+    {
+        const QRect asked(framePos, w->frameGeometry().size());
+        return WindowPlacement::fittedFrame(asked, WindowPlacement::availableAreas()).topLeft();
+    }
+    static QPoint placed(const QWidget *w, const QPoint &clientTopLeft)
+    {
+        const QPoint frameOffset = w->geometry().topLeft() - w->frameGeometry().topLeft();
+        return placedFrame(w, clientTopLeft - frameOffset) + frameOffset;
+    }
     QPoint dockPoint() const
     {
-        return QPoint(window->pos().x() + window->width() + 16, window->pos().y() + 16);
+        return placedFrame(simulation, WindowPlacement::dockPoint(window->pos(), window->width()));
     }
 
     WindowFixture fixture;
@@ -140,10 +153,10 @@ void TestSettings::firstStartUsesDefaults()
     start();
     // Client areas as the built-in records give them; a window whose form
     // needs more room with the current fonts keeps its minimum size.
-    QCOMPARE(window->geometry().topLeft(), QPoint(120, 144));
     // Qt 6 applies the form's final minimum size through a posted layout
     // request, so the size may settle one event-loop turn later.
     QTRY_COMPARE(window->size(), QSize(414, 584).expandedTo(window->minimumSizeHint()));
+    QCOMPARE(window->geometry().topLeft(), placed(window, QPoint(120, 144)));
     QVERIFY(child<QAction>("actionSimulation")->isChecked());
     QVERIFY(child<QAction>("actionDock")->isChecked());
     QVERIFY(simulation->isVisible());
@@ -208,7 +221,7 @@ void TestSettings::editsComeBackAfterRestart()
     QCOMPARE(child<QLineEdit>("editPlace")->text(), QStringLiteral("Kühlraum"));
     QVERIFY(!child<QCheckBox>("checkRev")->isChecked());
     QCOMPARE(child<QDateEdit>("editDate")->date(), QDate::currentDate());
-    QCOMPARE(window->pos(), QPoint(200, 100));
+    QCOMPARE(window->pos(), placedFrame(window, QPoint(200, 100)));
     QCOMPARE(simulation->pos(), dockPoint());
 }
 
@@ -253,9 +266,9 @@ void TestSettings::undockedKeepsStoredPlace()
     start();
     QVERIFY(simulation->isVisible());
     QVERIFY(!child<QAction>("actionDock")->isChecked());
-    QCOMPARE(simulation->geometry().topLeft(), QPoint(250, 300));
+    QCOMPARE(simulation->geometry().topLeft(), placed(simulation, QPoint(250, 300)));
     window->move(10, 20);
-    QCOMPARE(simulation->geometry().topLeft(), QPoint(250, 300));
+    QCOMPARE(simulation->geometry().topLeft(), placed(simulation, QPoint(250, 300)));
 }
 
 void TestSettings::dockPositionOnlyAfterRestore()
@@ -381,7 +394,7 @@ void TestSettings::damagedGeometry()
     QVERIFY(window->isVisible());
     QCOMPARE(window->size(), expected.size().expandedTo(window->minimumSize()));
     if (!expected.topLeft().isNull())
-        QCOMPARE(window->geometry().topLeft(), expected.topLeft());
+        QCOMPARE(window->geometry().topLeft(), placed(window, expected.topLeft()));
     QVERIFY(simulation->isVisible());
     QVERIFY(simulation->width() < 10000);
 }

@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include "app/MainWindow.h"
+#include "app/WindowPlacement.h"
 #include "simulation/SimulationClass.h"
 #include "support/TestEnvironment.h"
 #include "support/WindowFixture.h"
@@ -71,7 +72,7 @@ void settle()
 
 QPoint dockPointOf(const QWidget &mainWindow)
 {
-    return QPoint(mainWindow.pos().x() + mainWindow.width() + 16, mainWindow.pos().y() + 16);
+    return WindowPlacement::dockPoint(mainWindow.pos(), mainWindow.width());
 }
 
 } // namespace
@@ -81,7 +82,12 @@ class TestSimulationWindow : public QObject
     Q_OBJECT
 
 public:
-    static void initMain() { prepareTestEnvironment(); }
+    // Docking by the usual rule needs a screen on which both windows fit.
+    static void initMain()
+    {
+        prepareTestEnvironment();
+        useScreenHeight(1200);
+    }
 
 private slots:
     void startsHiddenWithReadingsAndAdvice()

@@ -29,6 +29,12 @@ void prepareTestEnvironment()
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, root + QStringLiteral("/config"));
 }
 
+void useScreenHeight(int height)
+{
+    constexpr int OffscreenHeight = 600;
+    qputenv("QT_SCALE_FACTOR", QByteArray::number(double(OffscreenHeight) / height, 'g', 12));
+}
+
 QString testHomeDir()
 {
     return tempRoot().path() + QStringLiteral("/home");

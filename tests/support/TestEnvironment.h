@@ -9,6 +9,12 @@
 // no test ever touches the user's own files.
 void prepareTestEnvironment();
 
+// The offscreen screen is 800 x 600 pixels, smaller than the form needs.
+// Call from initMain(), before the application object: a scale factor of
+// 600 / height makes the screen that many pixels high for the windows
+// (at height 1200, a screen of 1600 x 1200 on which everything fits).
+void useScreenHeight(int height);
+
 // The temporary folder that stands in for the home folder.
 QString testHomeDir();
 // Where QSettings keeps the INI file of the program in tests.

@@ -1,0 +1,241 @@
+// Windows on small screens: the built-in places are made for a large
+// screen, and a laptop's 1366 x 768 or 1280 x 720 must still show both
+// windows whole. Runs on a screen 768 pixels high (1024 x 768).
+
+#include <QtTest>
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSettings>
+
+#include "app/DefaultGeometry.h"
+#include "app/MainWindow.h"
+#include "app/WindowPlacement.h"
+#include "simulation/SimulationClass.h"
+#include "support/TestEnvironment.h"
+
+namespace {
+
+using Areas = QVector<QRect>;
+
+const QRect Laptop(0, 0, 1366, 768);
+const QRect SmallLaptop(0, 0, 1280, 720);
+
+QRect available()
+{
+    return QGuiApplication::primaryScreen()->availableGeometry();
+}
+
+// The screen is emulated with a fractional scale factor (600 / 768), so a
+// place can be one pixel off after rounding to the device's pixels.
+bool onScreen(const QRect &frame)
+{
+    return available().adjusted(-1, -1, 1, 1).contains(frame);
+}
+
+bool near(const QPoint &a, const QPoint &b)
+{
+    return qAbs(a.x() - b.x()) <= 1 && qAbs(a.y() - b.y()) <= 1;
+}
+
+QString describe(const QRect &r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+void settle()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Areas)
+
+class TestSmallScreen : public QObject
+{
+    Q_OBJECT
+
+public:
+    static void initMain()
+    {
+        prepareTestEnvironment();
+        useScreenHeight(768);
+    }
+
+private slots:
+    void init();
+    void cleanup();
+
+    void fittedFrame_data();
+    void fittedFrame();
+    void firstStartShowsBothWindowsWhole();
+    void restoredPlace_data();
+    void restoredPlace();
+    void dockedWindowStaysOnScreen_data();
+    void dockedWindowStaysOnScreen();
+
+private:
+    void start();
+
+    MainWindow *window = nullptr;
+    SimulationClass *simulation = nullptr;
+};
+
+void TestSmallScreen::init()
+{
+    clearTestSettings();
+}
+
+void TestSmallScreen::cleanup()
+{
+    delete window;
+    window = nullptr;
+    simulation = nullptr;
+}
+
+void TestSmallScreen::start()
+{
+    window = new MainWindow;
+    window->show();
+    window->loadSettings();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    settle();
+    simulation = window->findChild<SimulationClass *>();
+}
+
+void TestSmallScreen::fittedFrame_data()
+{
+    QTest::addColumn<QRect>("frame");
+    QTest::addColumn<Areas>("areas");
+    QTest::addColumn<QRect>("expected");
+
+    const QRect builtIn(112, 114, 430, 622);
+    QTest::newRow("built-in place on 1366x768: kept") << builtIn << Areas{Laptop} << builtIn;
+    QTest::newRow("taller form on 1366x768: moved up") << QRect(112, 114, 464, 683) << Areas{Laptop}
+                                                       << QRect(112, 85, 464, 683);
+    QTest::newRow("built-in place on 1280x720: moved up") << builtIn << Areas{SmallLaptop}
+                                                          << QRect(112, 98, 430, 622);
+    QTest::newRow("off the right edge: moved left") << QRect(900, 130, 573, 502) << Areas{Laptop}
+                                                    << QRect(793, 130, 573, 502);
+    QTest::newRow("above and left of the screen: moved in") << QRect(-50, -20, 400, 300) << Areas{Laptop}
+                                                            << QRect(0, 0, 400, 300);
+    QTest::newRow("touching the corner: kept") << QRect(966, 468, 400, 300) << Areas{Laptop}
+                                               << QRect(966, 468, 400, 300);
+    QTest::newRow("one pixel over: moved") << QRect(967, 468, 400, 300) << Areas{Laptop}
+                                           << QRect(966, 468, 400, 300);
+    QTest::newRow("taller than the screen: top edge on it") << QRect(100, 50, 400, 900) << Areas{Laptop}
+                                                            << QRect(100, 0, 400, 900);
+    QTest::newRow("larger both ways: top-left corner on it") << QRect(300, 200, 1500, 900) << Areas{SmallLaptop}
+                                                             << QRect(0, 0, 1500, 900);
+    QTest::newRow("under a top panel: moved below it") << QRect(100, 10, 400, 300) << Areas{QRect(0, 32, 1366, 736)}
+                                                       << QRect(100, 32, 400, 300);
+
+    const Areas twoScreens{Laptop, QRect(1366, 0, 1920, 1080)};
+    QTest::newRow("across two screens: kept") << QRect(1200, 100, 400, 300) << twoScreens
+                                              << QRect(1200, 100, 400, 300);
+    QTest::newRow("partly off both: onto the one it overlaps most")
+        << QRect(1300, 700, 400, 300) << twoScreens << QRect(1366, 700, 400, 300);
+    QTest::newRow("off every screen: onto the first") << QRect(5000, 5000, 400, 300) << twoScreens
+                                                      << QRect(966, 468, 400, 300);
+    QTest::newRow("no screens known: kept") << QRect(5000, 5000, 400, 300) << Areas{}
+                                            << QRect(5000, 5000, 400, 300);
+}
+
+void TestSmallScreen::fittedFrame()
+{
+    QFETCH(QRect, frame);
+    QFETCH(Areas, areas);
+    QFETCH(QRect, expected);
+    QCOMPARE(WindowPlacement::fittedFrame(frame, areas), expected);
+}
+
+void TestSmallScreen::firstStartShowsBothWindowsWhole()
+{
+    QCOMPARE(available().size(), QSize(1024, 768));
+    start();
+    QVERIFY(simulation->isVisible());
+    QVERIFY2(onScreen(window->frameGeometry()), qPrintable(describe(window->frameGeometry())));
+    QVERIFY2(onScreen(simulation->frameGeometry()), qPrintable(describe(simulation->frameGeometry())));
+    // Only moved, as far as needed: up to the bottom edge, and not sideways
+    // from its built-in place.
+    QVERIFY(qAbs(window->geometry().left() - 120) <= 1);
+    QVERIFY(qAbs(window->frameGeometry().bottom() - available().bottom()) <= 1);
+}
+
+void TestSmallScreen::restoredPlace_data()
+{
+    QTest::addColumn<QRect>("stored");
+    QTest::addColumn<bool>("kept");
+
+    // The undocked simulation window's client area.
+    QTest::newRow("on the screen: kept") << QRect(10, 30, 560, 460) << true;
+    QTest::newRow("from a larger screen, off the right edge") << QRect(900, 30, 560, 460) << false;
+    QTest::newRow("from a taller screen, below the bottom") << QRect(20, 500, 560, 460) << false;
+}
+
+void TestSmallScreen::restoredPlace()
+{
+    QFETCH(QRect, stored);
+    QFETCH(bool, kept);
+    {
+        QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Velmor GmbH"),
+                           QStringLiteral("ParameterTAUVO"));
+        const int width = QGuiApplication::primaryScreen()->geometry().width();
+        settings.setValue(QStringLiteral("SimD"), false);
+        settings.setValue(QStringLiteral("SimPos"), geometryRecord(stored, stored, 0, false, false, width));
+    }
+    start();
+    const QRect frame = simulation->frameGeometry();
+    QVERIFY2(onScreen(frame), qPrintable(describe(frame)));
+    if (kept)
+        QVERIFY2(near(simulation->geometry().topLeft(), stored.topLeft()), qPrintable(describe(simulation->geometry())));
+    else
+        QVERIFY(!near(simulation->geometry().topLeft(), stored.topLeft()));
+    QVERIFY2(onScreen(window->frameGeometry()), qPrintable(describe(window->frameGeometry())));
+}
+
+void TestSmallScreen::dockedWindowStaysOnScreen_data()
+{
+    QTest::addColumn<QPoint>("dock");
+    QTest::addColumn<bool>("exact");
+
+    QTest::newRow("dock place on the screen: docks there") << QPoint(100, 90) << true;
+    QTest::newRow("dock place off the right edge: stays where it fits") << QPoint(700, 90) << false;
+    QTest::newRow("dock place below the bottom: stays where it fits") << QPoint(100, 500) << false;
+}
+
+void TestSmallScreen::dockedWindowStaysOnScreen()
+{
+    QFETCH(QPoint, dock);
+    QFETCH(bool, exact);
+
+    SimulationClass sim(nullptr);
+    sim.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&sim));
+    sim.s_dock(true);
+    sim.setDockPosition(dock);
+    settle();
+
+    const QRect frame = sim.frameGeometry();
+    QVERIFY2(onScreen(frame), qPrintable(describe(frame)));
+    if (exact) {
+        QVERIFY(near(sim.pos(), dock));
+    } else {
+        // As near to the dock place as the screen allows.
+        const QPoint off = dock - sim.pos();
+        QVERIFY(qAbs(off.x()) <= 1 || qAbs(frame.right() - available().right()) <= 1);
+        QVERIFY(qAbs(off.y()) <= 1 || qAbs(frame.bottom() - available().bottom()) <= 1);
+        QVERIFY(!near(sim.pos(), dock));
+    }
+
+    // Dragged away, it snaps back to the same place.
+    const QPoint place = sim.pos();
+    sim.move(10, 20);
+    settle();
+    QCOMPARE(sim.pos(), place);
+}
+
+QTEST_MAIN(TestSmallScreen)
+#include "tst_smallscreen.moc"
