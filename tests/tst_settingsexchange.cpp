@@ -4,7 +4,8 @@
 // simulation window's state, and both windows land on the screen.
 //
 // tests/data/settings-qt5.ini and settings-qt6.ini were written by the real
-// program of each build on the offscreen platform: the form was changed,
+// program of each build on the offscreen platform (scaled to a 1600 x 1200
+// screen, as below): the form was changed,
 // the simulation window undocked and both windows moved, then the main
 // window was closed (the project folder was then set through QSettings).
 // To write them again with the build at hand:
@@ -59,7 +60,12 @@ class TestSettingsExchange : public QObject
     Q_OBJECT
 
 public:
-    static void initMain() { prepareTestEnvironment(); }
+    static void initMain()
+    {
+        prepareTestEnvironment();
+        // A screen that holds both windows at their places in any font.
+        useScreenHeight(1200);
+    }
 
 private slots:
     void cleanup() { fixture.stop(); }
