@@ -15,6 +15,8 @@
 #include <QSpinBox>
 #include <QTimeEdit>
 
+#include <limits>
+
 #include "app/DefaultGeometry.h"
 #include "app/MainWindow.h"
 #include "params/ParameterBlock.h"
@@ -45,6 +47,18 @@ QVariant stored(const QString &key)
 QByteArray record(const QRect &client)
 {
     return geometryRecord(client, client, 0, false, false, QGuiApplication::primaryScreen()->geometry().width());
+}
+
+// A record as Qt 5.15 writes it: version 3, with the client area as a third
+// rectangle, from which Qt restores the window.
+QByteArray recordWithClientArea(const QRect &frame, const QRect &client)
+{
+    QByteArray result = record(frame);
+    result[5] = 3; // major version, big-endian at offset 4
+    QDataStream out(&result, QIODevice::WriteOnly | QIODevice::Append);
+    out.setVersion(QDataStream::Qt_4_0);
+    out << client;
+    return result;
 }
 
 } // namespace
@@ -311,6 +325,16 @@ void TestSettings::damagedGeometry_data()
     QTest::newRow("absurd size") << record(QRect(0, 0, 100000, 100000)) << builtIn;
     QTest::newRow("far off-screen") << record(QRect(2147480000, 2147480000, 400, 500)) << builtIn;
     QTest::newRow("negative size") << record(QRect(QPoint(300, 300), QPoint(100, 100))) << builtIn;
+    QTest::newRow("version 3 with a sane client area")
+        << recordWithClientArea(QRect(50, 60, 400, 500), QRect(50, 60, 400, 500)) << QRect(50, 60, 400, 500);
+    QTest::newRow("version 3 with a huge client area behind a sane frame")
+        << recordWithClientArea(QRect(50, 60, 400, 500), QRect(50, 60, 200000, 16842752)) << builtIn;
+    QTest::newRow("version 3 with a client area off every screen")
+        << recordWithClientArea(QRect(50, 60, 400, 500), QRect(-5000, -5000, 400, 500)) << builtIn;
+    QTest::newRow("rectangle spanning the whole integer range")
+        << record(QRect(QPoint(std::numeric_limits<int>::min(), std::numeric_limits<int>::min()),
+                        QPoint(std::numeric_limits<int>::max(), std::numeric_limits<int>::max())))
+        << builtIn;
     QTest::newRow("wrong magic: left as it was") << QByteArray(50, '\x01') << asItWas;
     QTest::newRow("too short for Qt: left as it was") << QByteArray("ab") << asItWas;
 }
