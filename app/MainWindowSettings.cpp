@@ -8,6 +8,7 @@
 #include <QTime>
 
 #include "app/DefaultGeometry.h"
+#include "app/SettingsFileRepair.h"
 #include "simulation/SimulationClass.h"
 
 namespace {
@@ -30,6 +31,9 @@ void restoreWindowGeometry(QWidget *window, const QByteArray &record, const QByt
 
 void MainWindow::loadSettings()
 {
+    // Before QSettings sees the file: a damaged one must not stop the start.
+    repairSettingsFile(settingsFilePath(QLatin1String(Organisation), QLatin1String(Application)));
+
     QSettings settings(QSettings::IniFormat, QSettings::UserScope, QLatin1String(Organisation),
                        QLatin1String(Application), this);
 

@@ -18,17 +18,12 @@
 #include "params/ParameterBlock.h"
 #include "support/ModalDriver.h"
 #include "support/Named.h"
+#include "support/PipeWatch.h"
 #include "support/SmallMedium.h"
+#include "support/TestEnvironment.h"
 #include "support/UnprivilegedUser.h"
 
-#include <atomic>
-#include <chrono>
-#include <thread>
-
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
-#include "support/TestEnvironment.h"
 
 namespace {
 
@@ -53,44 +48,6 @@ QByteArray withBytes(QByteArray block, int offset, const QByteArray &bytes)
 {
     return block.replace(offset, bytes.size(), bytes);
 }
-
-// Watches a named pipe from a thread of its own. While a reader holds the
-// pipe open or waits in open() for a writer, a non-blocking open for
-// writing succeeds: the watch notes that, and its open lets such a reader
-// go on, so a test that would hang fails instead.
-class PipeWatch
-{
-public:
-    explicit PipeWatch(const QString &fifo)
-        : path(QFile::encodeName(fifo))
-        , watcher([this] { run(); })
-    {
-    }
-    ~PipeWatch()
-    {
-        stop = true;
-        watcher.join();
-    }
-    bool readerWaited() const { return waited; }
-
-private:
-    void run()
-    {
-        while (!stop) {
-            const int fd = ::open(path.constData(), O_WRONLY | O_NONBLOCK);
-            if (fd >= 0) {
-                waited = true;
-                ::close(fd);
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-    }
-
-    const QByteArray path;
-    std::atomic<bool> stop{false};
-    std::atomic<bool> waited{false};
-    std::thread watcher;
-};
 
 } // namespace
 
