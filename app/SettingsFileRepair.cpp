@@ -242,8 +242,8 @@ QByteArray withoutSerialisedVariants(const QByteArray &ini)
 void repairSettingsFile(const QString &path)
 {
     const QFileInfo entry(path);
-    if (!entry.exists() && !entry.isSymLink())
-        return; // a first start
+    if (!entry.exists())
+        return; // a first start, or a link to a file still to be made
     if (entry.isDir())
         return; // QSettings reads nothing from a folder either
 
