@@ -101,8 +101,8 @@ qint64 overlap(qint64 from1, qint64 to1, qint64 from2, qint64 to2)
     return qMax<qint64>(0, qMin(to1, to2) - qMax(from1, from2) + 1);
 }
 
-// Whether at least a corner of the rectangle big enough to grab shows on
-// one of the screens.
+// Whether a part of the rectangle big enough to grab shows on one of the
+// screens.
 bool showsOnScreen(const Edges &rect, const QList<QRect> &screens)
 {
     for (const QRect &screen : screens) {
