@@ -1,5 +1,6 @@
 #include "support/UnprivilegedUser.h"
 
+#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace {
@@ -30,4 +31,7 @@ UnprivilegedUser::~UnprivilegedUser()
         return;
     if (::setresuid(0, 0, 0) != 0 || ::setresgid(0, 0, 0) != 0)
         ::_exit(3); // never go on with half the privileges
+    // Changing ids made the process undumpable; the sanitizers' leak check
+    // at exit needs to inspect it again.
+    ::prctl(PR_SET_DUMPABLE, 1);
 }
