@@ -82,6 +82,50 @@ bool isGeometryRecord(const QByteArray &record)
     return magic == GeometryMagic && major <= NewestKnownMajorVersion;
 }
 
+namespace {
+
+// A rectangle's edges in 64 bits: a damaged record may hold any 32-bit
+// coordinates, and QRect's own width(), height() and intersection overflow
+// on a rectangle that spans the whole integer range.
+struct Edges
+{
+    qint64 left;
+    qint64 top;
+    qint64 right;
+    qint64 bottom;
+
+    explicit Edges(const QRect &r)
+        : left(r.left())
+        , top(r.top())
+        , right(r.right())
+        , bottom(r.bottom())
+    {
+    }
+    bool isValid() const { return left <= right && top <= bottom; }
+    qint64 width() const { return right - left + 1; }
+    qint64 height() const { return bottom - top + 1; }
+};
+
+qint64 overlap(qint64 from1, qint64 to1, qint64 from2, qint64 to2)
+{
+    return qMax<qint64>(0, qMin(to1, to2) - qMax(from1, from2) + 1);
+}
+
+// Whether a part of the rectangle big enough to grab shows on one of the
+// screens.
+bool showsOnScreen(const Edges &rect, const QList<QRect> &screens)
+{
+    for (const QRect &screen : screens) {
+        const Edges available(screen);
+        if (overlap(rect.left, rect.right, available.left, available.right) >= MinimumVisiblePart
+            && overlap(rect.top, rect.bottom, available.top, available.bottom) >= MinimumVisiblePart)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 bool isUsableGeometry(const QByteArray &record, const QSize &minimumSize)
 {
     if (!isGeometryRecord(record))
@@ -101,25 +145,29 @@ bool isUsableGeometry(const QByteArray &record, const QSize &minimumSize)
     stream >> magic >> major >> minor >> frame >> normal >> screen >> maximized >> fullScreen;
     if (major >= 2)
         stream >> screenWidth;
+    // Qt 5.15 adds the client area, and restores the window from it.
+    QList<QRect> rects{frame, normal};
     if (major >= 3) {
         QRect client;
         stream >> client;
+        rects.append(client);
     }
-    if (stream.status() != QDataStream::Ok || !frame.isValid() || !normal.isValid())
+    if (stream.status() != QDataStream::Ok)
         return false;
 
+    QList<QRect> available;
     QRect desktop;
-    const QList<QScreen *> screens = QGuiApplication::screens();
-    bool onScreen = false;
-    for (const QScreen *s : screens) {
-        const QRect available = s->availableGeometry();
-        desktop |= available;
-        const QRect visible = available & frame;
-        if (visible.width() >= MinimumVisiblePart && visible.height() >= MinimumVisiblePart)
-            onScreen = true;
+    for (const QScreen *s : QGuiApplication::screens()) {
+        available.append(s->availableGeometry());
+        desktop |= s->availableGeometry();
     }
     const QSize largest = desktop.size().expandedTo(minimumSize + QSize(FrameAllowance, FrameAllowance));
-    const bool saneSize = frame.width() <= largest.width() && frame.height() <= largest.height()
-                          && normal.width() <= largest.width() && normal.height() <= largest.height();
-    return onScreen && saneSize;
+
+    for (const QRect &r : rects) {
+        const Edges rect(r);
+        if (!rect.isValid() || rect.width() > largest.width() || rect.height() > largest.height()
+            || !showsOnScreen(rect, available))
+            return false;
+    }
+    return true;
 }

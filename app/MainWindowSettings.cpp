@@ -7,6 +7,7 @@
 #include <QTime>
 
 #include "app/DefaultGeometry.h"
+#include "app/SettingsFileRepair.h"
 #include "app/SettingsStore.h"
 #include "app/WindowPlacement.h"
 #include "simulation/SimulationClass.h"
@@ -32,6 +33,8 @@ void restoreWindowGeometry(QWidget *window, const QByteArray &record, const QByt
 
 void MainWindow::loadSettings()
 {
+    // Before QSettings sees the file: a damaged one must not stop the start.
+    repairSettingsFile(SettingsStore::filePath());
     SettingsStore settings(this);
 
     restoreWindowGeometry(this, settings.value(QStringLiteral("AppPos"), defaultMainWindowGeometry()).toByteArray(),

@@ -1,5 +1,7 @@
 #include "app/SettingsStore.h"
 
+#include "app/SettingsFileRepair.h"
+
 namespace {
 
 const char *const Organisation = "Velmor GmbH";
@@ -17,4 +19,9 @@ SettingsStore::SettingsStore(QObject *parent)
     // non-ASCII character ("\xfc"), which reads the same either way.
     setIniCodec("UTF-8");
 #endif
+}
+
+QString SettingsStore::filePath()
+{
+    return settingsFilePath(QLatin1String(Organisation), QLatin1String(Application));
 }

@@ -12,6 +12,10 @@ class SettingsStore : public QSettings
 
 public:
     explicit SettingsStore(QObject *parent = nullptr);
+
+    // Where the file is, found without loading it (constructing a QSettings
+    // reads the file at once).
+    static QString filePath();
 };
 
 #endif // SETTINGSSTORE_H

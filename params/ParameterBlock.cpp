@@ -13,6 +13,9 @@ namespace {
 // Stored on the card in this byte order; the firmware checks it.
 const quint8 Pattern[4] = {0x33, 0x55, 0x77, 0x99};
 
+// The byte for a number that has no two-digit BCD form.
+constexpr quint8 InvalidBcd = 0xFF;
+
 // The 16-bit fields that older firmware reads big-endian.
 const int LegacySwappedFields[] = {
     ParameterBlock::MinTempOffset,  ParameterBlock::MaxTempOffset,  ParameterBlock::MinHumidOffset,
@@ -88,9 +91,10 @@ ParameterBlock ParameterBlock::encode(const ParameterValues &v)
     std::memcpy(block.bytes.data() + MagicOffset, CurrentMagic, MagicLength);
     std::memcpy(block.bytes.data() + PatternOffset, Pattern, sizeof Pattern);
 
-    // Years outside 2000..2099 have no two-digit BCD form; they wrap modulo
-    // 256 first, so 2256 is stored like 2000.
-    block.setByte(ClockYearOffset, toBcd((v.year - 2000) & 0xFF));
+    // Years outside 2000..2099 have no two-digit BCD form. Later years wrap
+    // modulo 256 first, so 2256 is stored like 2000; every earlier year is
+    // 0xFF, where the modulo would give some 21st-century year.
+    block.setByte(ClockYearOffset, v.year < 2000 ? InvalidBcd : toBcd((v.year - 2000) & 0xFF));
     block.setByte(ClockMonthOffset, toBcd(v.month));
     block.setByte(ClockDayOffset, toBcd(v.day));
     block.setByte(ClockHourOffset, toBcd(v.hour));

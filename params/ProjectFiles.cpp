@@ -65,7 +65,11 @@ void MainWindow::s_saveProject(QString *fName, bool doExp)
         content = paramBlock.toByteArray();
     }
 
-    if (!writeFileAtomically(target, content))
+    // The card file's name is fixed, so whatever a prepared card holds under
+    // it (a link to some other file, a pipe) is replaced, never written
+    // through. Project files are named by the user and behave as usual.
+    const bool written = doExp ? writeFileReplacingLinks(target, content) : writeFileAtomically(target, content);
+    if (!written)
         showError(tr("Fehler beim Schreiben der Datei !"));
 }
 

@@ -4,12 +4,16 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QFile>
 #include <QIcon>
 #include <QKeySequence>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QTemporaryDir>
 
+#include "params/SafeFileAccess.h"
 #include "report/ParameterSheet.h"
 
 namespace {
@@ -51,6 +55,25 @@ void givePrintShortcut(QPrintPreviewDialog &preview)
     }
 }
 
+// The on-screen preview always lets the painter begin; only the real
+// output can fail.
+bool paintSheet(QPrinter *printer, const Ui::MainDialog &form)
+{
+    QPainter painter;
+    if (!painter.begin(printer))
+        return false;
+    const QSize printable = printer->pageLayout().paintRectPixels(printer->resolution()).size();
+    ParameterSheet(valuesFromForm(form)).paint(painter, printable);
+    return painter.end();
+}
+
+// Every PDF file ends with this marker; a file cut short by a full medium
+// does not.
+bool isCompletePdf(const QByteArray &pdf)
+{
+    return pdf.startsWith("%PDF-") && pdf.trimmed().endsWith("%%EOF");
+}
+
 } // namespace
 
 void MainWindow::s_printProject()
@@ -84,13 +107,29 @@ void MainWindow::s_exportPDF()
 
 void MainWindow::s_printDocument(QPrinter *printer)
 {
-    // The on-screen preview always lets the painter begin; only the real
-    // output can fail, so the message appears once, when the user prints.
-    QPainter painter;
-    if (!painter.begin(printer)) {
-        showError(tr("Fehler beim Schreiben der Datei !"));
+    // Qt's PDF engine writes straight into the chosen file and ignores
+    // failed writes: on a full medium the older PDF would be gone and a
+    // broken one in its place, without a word. So the final PDF is made in
+    // a scratch folder, checked, and only then put in place by the same
+    // safe write as the project files. The preview paints into pictures and
+    // goes straight to the printer.
+    const bool toPdfFile = printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty()
+                           && printer->paintEngine() && printer->paintEngine()->type() == QPaintEngine::Pdf;
+    if (!toPdfFile) {
+        if (!paintSheet(printer, ui))
+            showError(tr("Fehler beim Schreiben der Datei !"));
         return;
     }
-    const QSize printable = printer->pageLayout().paintRectPixels(printer->resolution()).size();
-    ParameterSheet(valuesFromForm(ui)).paint(painter, printable);
+
+    const QString target = printer->outputFileName();
+    const QTemporaryDir scratch;
+    const QString draft = scratch.path() + QStringLiteral("/sheet.pdf");
+    printer->setOutputFileName(draft);
+    const bool painted = scratch.isValid() && paintSheet(printer, ui);
+    printer->setOutputFileName(target);
+
+    QFile file(draft);
+    const QByteArray pdf = painted && file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    if (!isCompletePdf(pdf) || !writeFileAtomically(target, pdf))
+        showError(tr("Fehler beim Schreiben der Datei !"));
 }

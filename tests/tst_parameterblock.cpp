@@ -185,6 +185,9 @@ void TestParameterBlock::years_data()
     QTest::newRow("2099") << 2099 << 0x99 << 2099;
     QTest::newRow("2100") << 2100 << 0xFF << 2255;
     QTest::newRow("1999") << 1999 << 0xFF << 2255;
+    QTest::newRow("1843, where the modulo would give 0x99") << 1843 << 0xFF << 2255;
+    QTest::newRow("1800, where the modulo would give 0x56") << 1800 << 0xFF << 2255;
+    QTest::newRow("1752, the date editor's first year") << 1752 << 0xFF << 2255;
     QTest::newRow("2256 wraps") << 2256 << 0x00 << 2000;
 }
 

@@ -8,7 +8,6 @@
 #include <QDateEdit>
 #include <QFileDialog>
 #include <QLineEdit>
-#include <QProcess>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -20,7 +19,12 @@
 #include "support/ModalDriver.h"
 #include "support/WindowFixture.h"
 #include "support/Named.h"
+#include "support/PipeWatch.h"
+#include "support/SmallMedium.h"
 #include "support/TestEnvironment.h"
+#include "support/UnprivilegedUser.h"
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -68,16 +72,22 @@ private slots:
     void openRejects_data();
     void openRejects();
     void rejectedFileIsNotTheSaveTarget();
+    void openNamedPipeFailsAtOnce();
 
     void exportVariants_data();
     void exportVariants();
     void exportToDriveRootAndFolder();
     void saveAfterExportWritesCurrentForm();
+    void exportReplacesPlantedLink_data();
+    void exportReplacesPlantedLink();
+    void projectSaveFollowsLink();
 
     void failedWritesKeepOldFile_data();
     void failedWritesKeepOldFile();
     void fullOrReadOnlyCardKeepsOldFile_data();
     void fullOrReadOnlyCardKeepsOldFile();
+    void folderModes_data();
+    void folderModes();
     void boundedRead_data();
     void boundedRead();
 
@@ -374,6 +384,78 @@ void TestProjectFiles::saveAfterExportWritesCurrentForm()
     QCOMPARE(folderAfterExport, testHomeDir());
 }
 
+void TestProjectFiles::openNamedPipeFailsAtOnce()
+{
+    const QString fifo = path("pipe.dat");
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+    child<QSlider>("slideMinHumid")->setValue(20);
+
+    PipeWatch watch(fifo);
+    ModalDriver driver;
+    driver.then(ModalDriver::chooseFile(fifo)).then(ModalDriver::pressOk());
+    trigger("actionLoad");
+    QVERIFY2(driver.allAnswered(), qPrintable(driver.failure()));
+    QVERIFY2(!watch.readerWaited(), "the program waited in open() for a writer");
+    QCOMPARE(driver.seen().size(), 2);
+    QCOMPARE(driver.seen().at(1).text, NotAProject);
+    QCOMPARE(child<QSlider>("slideMinHumid")->value(), 20);
+}
+
+void TestProjectFiles::exportReplacesPlantedLink_data()
+{
+    QTest::addColumn<bool>("dangling");
+    QTest::newRow("link to a dot-file in the home folder") << false;
+    QTest::newRow("dangling link") << true;
+}
+
+void TestProjectFiles::exportReplacesPlantedLink()
+{
+    QFETCH(bool, dangling);
+    QVERIFY(QDir(dir->path()).mkpath(QStringLiteral("card")));
+    QVERIFY(QDir(dir->path()).mkpath(QStringLiteral("home")));
+    const QString target = path("home/.profile");
+    const QByteArray original("export PATH=$HOME/bin:$PATH\n");
+    if (!dangling)
+        QVERIFY(writeRaw(target, original));
+    const QString cardFile = path("card/TAUVOSET.DAT");
+    QVERIFY(QFile::link(target, cardFile));
+
+    setClock(QDate(2015, 12, 15), QTime(15, 17));
+    child<QCheckBox>("checkRev")->setChecked(true);
+    ModalDriver driver;
+    driver.then(ModalDriver::chooseFile(path("card")));
+    trigger("actionExport");
+    QVERIFY2(driver.allAnswered(), qPrintable(driver.failure()));
+    QCOMPARE(driver.seen().size(), 1);
+
+    QVERIFY(!QFileInfo(cardFile).isSymLink());
+    QCOMPARE(readAll(cardFile).toHex(' '), ParameterBlock::defaultBlock().toByteArray().toHex(' '));
+    if (dangling)
+        QVERIFY(!QFileInfo::exists(target));
+    else
+        QCOMPARE(readAll(target), original);
+    QCOMPARE(QDir(path("card")).entryList(QDir::Files | QDir::Hidden | QDir::System),
+             QStringList{QStringLiteral("TAUVOSET.DAT")});
+}
+
+// A project file's name is the user's choice: a link there is followed.
+void TestProjectFiles::projectSaveFollowsLink()
+{
+    QVERIFY(QDir(dir->path()).mkpath(QStringLiteral("real")));
+    QVERIFY(writeRaw(path("real/p.dat"), ParameterBlock::defaultBlock().toByteArray()));
+    QVERIFY(QFile::link(path("real/p.dat"), path("p.dat")));
+
+    ModalDriver driver;
+    driver.then(ModalDriver::chooseFile(path("p.dat")));
+    trigger("actionLoad");
+    QVERIFY2(driver.allAnswered(), qPrintable(driver.failure()));
+    child<QSlider>("slideMaxTemp")->setValue(30);
+    trigger("actionSave");
+
+    QVERIFY(QFileInfo(path("p.dat")).isSymLink());
+    QCOMPARE(ParameterBlock::fromBytes(readAll(path("real/p.dat"))).decode().maxTemp, 30);
+}
+
 void TestProjectFiles::failedWritesKeepOldFile_data()
 {
     QTest::addColumn<QString>("action");
@@ -402,49 +484,6 @@ void TestProjectFiles::failedWritesKeepOldFile()
     // No temporary files are left behind next to the target.
     QCOMPARE(QDir(path("card")).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
-
-namespace {
-
-// A small tmpfs for one test, unmounted when the test ends.
-class SmallMedium
-{
-public:
-    explicit SmallMedium(const QString &mountPoint)
-        : path(mountPoint)
-    {
-        QDir().mkpath(path);
-        mounted = QProcess::execute(QStringLiteral("mount"),
-                                    {"-t", "tmpfs", "-o", "size=64k", "tmpfs", path})
-                  == 0;
-    }
-    ~SmallMedium()
-    {
-        if (mounted)
-            QProcess::execute(QStringLiteral("umount"), {path});
-    }
-    bool isMounted() const { return mounted; }
-    bool makeReadOnly()
-    {
-        return QProcess::execute(QStringLiteral("mount"), {"-o", "remount,ro", path}) == 0;
-    }
-    void fill()
-    {
-        QFile filler(path + QStringLiteral("/filler"));
-        if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-            return;
-        const QByteArray chunk(4096, 'f');
-        while (filler.write(chunk) == chunk.size()) {
-        }
-        while (filler.write("f", 1) == 1) {
-        }
-    }
-
-private:
-    QString path;
-    bool mounted = false;
-};
-
-} // namespace
 
 void TestProjectFiles::fullOrReadOnlyCardKeepsOldFile_data()
 {
@@ -478,6 +517,75 @@ void TestProjectFiles::fullOrReadOnlyCardKeepsOldFile()
     QStringList left = QDir(path("tmpfs")).entryList(QDir::Files | QDir::Hidden);
     left.removeAll(QStringLiteral("filler"));
     QCOMPARE(left, QStringList{QStringLiteral("TAUVOSET.DAT")});
+}
+
+void TestProjectFiles::folderModes_data()
+{
+    QTest::addColumn<bool>("card");
+    QTest::addColumn<int>("folderMode");
+    QTest::addColumn<int>("fileMode");
+    QTest::addColumn<bool>("written");
+
+    QTest::newRow("project in a folder that refuses reading") << false << 0333 << 0666 << true;
+    QTest::newRow("card in a folder that refuses reading") << true << 0333 << 0666 << true;
+    QTest::newRow("writable project in a read-only folder") << false << 0555 << 0666 << true;
+    QTest::newRow("writable card in a read-only folder") << true << 0555 << 0666 << true;
+    QTest::newRow("read-only project in a read-only folder") << false << 0555 << 0444 << false;
+    QTest::newRow("read-only card in a read-only folder") << true << 0555 << 0444 << false;
+}
+
+// Folder and file modes as an ordinary user meets them: the tests run as
+// "nobody" while the program writes.
+void TestProjectFiles::folderModes()
+{
+    QFETCH(bool, card);
+    QFETCH(int, folderMode);
+    QFETCH(int, fileMode);
+    QFETCH(bool, written);
+
+    QVERIFY(::chmod(QFile::encodeName(dir->path()).constData(), 0755) == 0);
+    const QString folder = path("f");
+    QVERIFY(QDir().mkpath(folder));
+    const QString name = card ? QStringLiteral("TAUVOSET.DAT") : QStringLiteral("p.dat");
+    const QString file = folder + QLatin1Char('/') + name;
+    const QByteArray old = ParameterBlock::defaultBlock().toByteArray();
+    QVERIFY(writeRaw(file, old));
+    if (!card) {
+        ModalDriver opener;
+        opener.then(ModalDriver::chooseFile(file));
+        trigger("actionLoad");
+        QVERIFY2(opener.allAnswered(), qPrintable(opener.failure()));
+    }
+    child<QCheckBox>("checkRev")->setChecked(true);
+    child<QSlider>("slideMaxTemp")->setValue(30);
+    QVERIFY(::chmod(QFile::encodeName(file).constData(), mode_t(fileMode)) == 0);
+    QVERIFY(::chmod(QFile::encodeName(folder).constData(), mode_t(folderMode)) == 0);
+
+    ModalDriver driver;
+    {
+        UnprivilegedUser nobody;
+        if (!nobody.isActive())
+            QSKIP("cannot run as an ordinary user here");
+        if (card)
+            driver.then(ModalDriver::chooseFile(folder));
+        if (!written)
+            driver.then(ModalDriver::pressOk());
+        trigger(card ? "actionExport" : "actionSave");
+    }
+    QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0755) == 0);
+
+    QVERIFY2(driver.allAnswered(), qPrintable(driver.failure()));
+    QStringList boxes;
+    for (const ModalDriver::Seen &seen : driver.seen()) {
+        if (seen.className == QLatin1String("QMessageBox"))
+            boxes << seen.text;
+    }
+    QCOMPARE(boxes, written ? QStringList() : QStringList{WriteFailed});
+    if (written)
+        QCOMPARE(ParameterBlock::fromBytes(readAll(file)).decode().maxTemp, 30);
+    else
+        QCOMPARE(readAll(file), old);
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{name});
 }
 
 void TestProjectFiles::boundedRead_data()

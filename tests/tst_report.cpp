@@ -23,6 +23,7 @@
 #include "app/MainWindow.h"
 #include "report/ParameterSheet.h"
 #include "support/ModalDriver.h"
+#include "support/SmallMedium.h"
 #include "support/TestEnvironment.h"
 #include "support/WindowFixture.h"
 
@@ -194,6 +195,7 @@ private slots:
     void previewDialogs();
     void exportPdfThroughPreview();
     void exportPdfFailureIsReported();
+    void pdfOnFullMediumKeepsOlderOne();
 
 private:
     void setControl(const char *name, int value);
@@ -595,6 +597,42 @@ void TestReport::exportPdfFailureIsReported()
     QCOMPARE(box.buttonCount, 1);
     QVERIFY(!QFileInfo::exists(missing + QStringLiteral("/print.pdf")));
     QVERIFY(!QApplication::activeModalWidget());
+}
+
+// Qt's PDF engine does not notice writes that fail; the sheet must not
+// replace an older PDF with a broken one, and the user must hear of it.
+void TestReport::pdfOnFullMediumKeepsOlderOne()
+{
+    const QString folder = outDir.filePath(QStringLiteral("full"));
+    SmallMedium medium(folder);
+    if (!medium.isMounted())
+        QSKIP("mounting a small tmpfs is not allowed here");
+    const QString pdf = folder + QStringLiteral("/print.pdf");
+    const QByteArray older = "%PDF-1.4\n% an older parameter sheet\n%%EOF\n";
+    {
+        QFile file(pdf);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(older), qint64(older.size()));
+    }
+    medium.fill();
+    startWindow(folder);
+
+    ModalDriver driver;
+    driver.then(pressPreviewPrint())
+        .then([](QWidget *printDialog) { QMetaObject::invokeMethod(printDialog, "accept"); })
+        .then(ModalDriver::pressOk());
+    QMetaObject::invokeMethod(window, "s_exportPDF");
+
+    QVERIFY2(driver.allAnswered(), qPrintable(driver.failure()));
+    QCOMPARE(driver.seen().size(), 3);
+    QCOMPARE(driver.seen().at(2).className, QStringLiteral("QMessageBox"));
+    QCOMPARE(driver.seen().at(2).text, QStringLiteral("Fehler beim Schreiben der Datei !"));
+    QFile file(pdf);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), older);
+    QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    left.removeAll(QStringLiteral("filler"));
+    QCOMPARE(left, QStringList{QStringLiteral("print.pdf")});
 }
 
 QTEST_MAIN(TestReport)

@@ -15,14 +15,21 @@
 #include <QSettings>
 #include <QSlider>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTimeEdit>
+
+#include <limits>
+
+#include <sys/stat.h>
 
 #include "app/DefaultGeometry.h"
 #include "app/MainWindow.h"
 #include "app/WindowPlacement.h"
+#include "app/SettingsFileRepair.h"
 #include "params/ParameterBlock.h"
 #include "simulation/SimulationClass.h"
 #include "support/Named.h"
+#include "support/PipeWatch.h"
 #include "support/TestEnvironment.h"
 #include "support/WindowFixture.h"
 
@@ -46,9 +53,27 @@ QVariant stored(const QString &key)
     return s->value(key);
 }
 
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 QByteArray record(const QRect &client)
 {
     return geometryRecord(client, client, 0, false, false, QGuiApplication::primaryScreen()->geometry().width());
+}
+
+// A record as Qt 5.15 writes it: version 3, with the client area as a third
+// rectangle, from which Qt restores the window.
+QByteArray recordWithClientArea(const QRect &frame, const QRect &client)
+{
+    QByteArray result = record(frame);
+    result[5] = 3; // major version, big-endian at offset 4
+    QDataStream out(&result, QIODevice::WriteOnly | QIODevice::Append);
+    out.setVersion(QDataStream::Qt_4_0);
+    out << client;
+    return result;
 }
 
 } // namespace
@@ -84,6 +109,11 @@ private slots:
     void damagedGeometry_data();
     void damagedGeometry();
     void unwritableStore();
+    void serialisedVariantsDropped_data();
+    void serialisedVariantsDropped();
+    void damagedSettingsFile_data();
+    void damagedSettingsFile();
+    void unreadableSettingsFileMovedAside();
 
 private:
     void start()
@@ -375,6 +405,18 @@ void TestSettings::damagedGeometry_data()
     QByteArray newerToolkit = good;
     newerToolkit[5] = 4; // major version 4, which no Qt here reads
     QTest::newRow("record of a newer toolkit") << newerToolkit << builtIn;
+    QTest::newRow("version 3 with a sane client area")
+        << recordWithClientArea(QRect(50, 60, 400, 500), QRect(50, 60, 400, 500)) << QRect(50, 60, 400, 500);
+    QTest::newRow("version 3 with a huge client area behind a sane frame")
+        << recordWithClientArea(QRect(50, 60, 400, 500), QRect(50, 60, 200000, 16842752)) << builtIn;
+    QTest::newRow("version 3 with a client area off every screen")
+        << recordWithClientArea(QRect(50, 60, 400, 500), QRect(-5000, -5000, 400, 500)) << builtIn;
+    constexpr int Least = std::numeric_limits<int>::min();
+    constexpr int Most = std::numeric_limits<int>::max();
+    QTest::newRow("rectangle spanning the whole integer range across")
+        << record(QRect(QPoint(Least, 60), QPoint(Most, 559))) << builtIn;
+    QTest::newRow("rectangle spanning the whole integer range both ways")
+        << record(QRect(QPoint(Least, Least), QPoint(Most, Most))) << builtIn;
     QTest::newRow("wrong magic: left as it was") << QByteArray(50, '\x01') << asItWas;
     QTest::newRow("too short for Qt: left as it was") << QByteArray("ab") << asItWas;
 }
@@ -418,6 +460,143 @@ void TestSettings::unwritableStore()
     QCOMPARE(child<QSlider>("slideMinTemp")->value(), 5);
 
     QFile::remove(folder);
+}
+
+void TestSettings::serialisedVariantsDropped_data()
+{
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<QByteArray>("kept");
+
+    QTest::newRow("plain") << QByteArray("[General]\na=@Variant(\\0\\0\\0\\t)\nb=1\n") << QByteArray("[General]\nb=1\n");
+    QTest::newRow("date-time form") << QByteArray("a=@DateTime(\\0)\nb=1\n") << QByteArray("b=1\n");
+    QTest::newRow("after spaces") << QByteArray("a = \t @Variant(x)\nb=1\n") << QByteArray("b=1\n");
+    QTest::newRow("in quotes") << QByteArray("a=\"@Variant(x)\"\nb=1\n") << QByteArray("b=1\n");
+    QTest::newRow("at sign as a hex escape") << QByteArray("a=\\x40Variant(x)\nb=1\n") << QByteArray("b=1\n");
+    QTest::newRow("at sign as an octal escape") << QByteArray("a=\\100Variant(x)\nb=1\n") << QByteArray("b=1\n");
+    QTest::newRow("second element of a list") << QByteArray("a=x, @Variant(x)\nb=1\n") << QByteArray("b=1\n");
+    QTest::newRow("list quoted over a line break")
+        << QByteArray("a=\"x\ny\", @Variant(x)\nb=1\n") << QByteArray("b=1\n");
+    QTest::newRow("list continued after a backslash")
+        << QByteArray("a=x\\\n, @Variant(x)\nb=1\n") << QByteArray("b=1\n");
+    QTest::newRow("in every section")
+        << QByteArray("[A]\na=@Variant(x)\n[B]\nb=@Variant(y)\nc=1\n") << QByteArray("[A]\n[B]\nc=1\n");
+    QTest::newRow("comment after the entry stays") << QByteArray("a=@Variant(x) ;note\nb=1\n")
+                                                    << QByteArray(";note\nb=1\n");
+    QTest::newRow("line breaks of Windows") << QByteArray("a=@Variant(x)\r\nb=1\r\n") << QByteArray("b=1\r\n");
+    QTest::newRow("after a byte order mark")
+        << QByteArray("\xEF\xBB\xBF" "a=@Variant(x)\nb=1\n") << QByteArray("\xEF\xBB\xBF" "b=1\n");
+
+    const struct
+    {
+        const char *name;
+        QByteArray ini;
+    } unchanged[] = {
+        {"escaped at sign: plain text", "a=@@Variant(x)\n"},
+        {"quoted space before the at sign", "a=\" @Variant(x)\"\n"},
+        {"comment line", "; a=@Variant(x)\n"},
+        {"only the key looks like one", "@Variant(x)=1\n"},
+        {"not at the start of the value", "a=x@Variant(y)\n"},
+    };
+    for (const auto &row : unchanged)
+        QTest::newRow(row.name) << row.ini << row.ini;
+
+    // Whatever Qt writes for the program's own keys, even texts that
+    // contain a variant's spelling, stays as it is.
+    QTemporaryDir scratch;
+    const QString file = scratch.filePath(QStringLiteral("own.ini"));
+    {
+        QSettings own(file, QSettings::IniFormat);
+        own.setValue(QStringLiteral("Version"), 200);
+        own.setValue(QStringLiteral("AppPos"), defaultMainWindowGeometry());
+        own.setValue(QStringLiteral("SimV"), true);
+        own.setValue(QStringLiteral("Settings"), QByteArray("TAUVOSETV30\0@Variant(\0\0\0\t)", 27));
+        own.setValue(QStringLiteral("ProjectDir"), QStringLiteral("@Variant(x)/"));
+        own.setValue(QStringLiteral("Other"), QStringLiteral("/a, @Variant(x)"));
+    }
+    const QByteArray own = readAll(file);
+    QVERIFY(own.contains("ProjectDir=@@Variant"));
+    QTest::newRow("the program's own entries") << own << own;
+}
+
+void TestSettings::serialisedVariantsDropped()
+{
+    QFETCH(QByteArray, ini);
+    QTEST(withoutSerialisedVariants(ini), "kept");
+}
+
+void TestSettings::damagedSettingsFile_data()
+{
+    QTest::addColumn<QByteArray>("replacedKey"); // the program's own entry that gives way
+    QTest::addColumn<QByteArray>("added");
+
+    // Lists nested deeper than the stack reaches; QDataStream's reader
+    // recurses once per level.
+    QByteArray nested = "@Variant(";
+    for (int level = 0; level < 100000; ++level)
+        nested += QByteArray("\0\0\0\x09\0\0\0\x01", 8);
+    nested += QByteArray("\0\0\0\x02\0\0\0\x05", 8) + ")";
+    // A list that claims 2^31 - 1 entries; reserving them aborts.
+    const QByteArray hugeList = "@Variant(\\0\\0\\0\\t\\x7f\\xff\\xff\\xff)";
+
+    QTest::newRow("nested lists under a key the program never reads") << QByteArray() << "Unknown=" + nested + "\n";
+    QTest::newRow("list of 2^31 - 1 entries as the main window's place")
+        << QByteArray("AppPos") << "AppPos=" + hugeList + "\n";
+    QTest::newRow("list of 2^31 - 1 entries in a section the program never reads")
+        << QByteArray() << "[Extra]\nlist=" + hugeList + "\n";
+}
+
+// Each case starts the program, closes it (saving parses every section)
+// and starts it again; the parameter set written by the program survives.
+void TestSettings::damagedSettingsFile()
+{
+    QFETCH(QByteArray, replacedKey);
+    QFETCH(QByteArray, added);
+
+    start();
+    child<QSlider>("slideMinTemp")->setValue(17);
+    window->close();
+    QByteArray ini = readAll(testSettingsFile());
+    if (!replacedKey.isEmpty()) {
+        const int from = ini.indexOf("\n" + replacedKey + "=") + 1;
+        QVERIFY(from > 0);
+        ini.remove(from, ini.indexOf('\n', from) + 1 - from);
+    }
+    ini += added;
+    QFile file(testSettingsFile());
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(ini), qint64(ini.size()));
+    file.close();
+
+    start();
+    QVERIFY(window->isVisible());
+    QVERIFY(simulation->isVisible());
+    QCOMPARE(child<QSlider>("slideMinTemp")->value(), 17);
+    restart();
+    QCOMPARE(child<QSlider>("slideMinTemp")->value(), 17);
+    QVERIFY(!readAll(testSettingsFile()).contains("@Variant("));
+    QVERIFY(!QFileInfo::exists(testSettingsFile() + QStringLiteral(".damaged")));
+}
+
+void TestSettings::unreadableSettingsFileMovedAside()
+{
+    const QString path = testSettingsFile();
+    const QString aside = path + QStringLiteral(".damaged");
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+
+    {
+        PipeWatch watch(path);
+        start();
+        QVERIFY2(!watch.readerWaited(), "the start waited for a writer to the settings file");
+    }
+    QVERIFY(window->isVisible());
+    QCOMPARE(child<QSlider>("slideMinTemp")->value(), 5);
+    QVERIFY(QFileInfo(aside).exists() && !QFileInfo(aside).isFile());
+
+    child<QSlider>("slideMinTemp")->setValue(9);
+    restart();
+    QCOMPARE(child<QSlider>("slideMinTemp")->value(), 9);
+    QFile::remove(aside);
 }
 
 QTEST_MAIN(TestSettings)
