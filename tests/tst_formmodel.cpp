@@ -625,8 +625,8 @@ void TestFormModel::clock()
     const ParameterBlock block = model.build();
     QCOMPARE(block.byteAt(ParameterBlock::ClockHourOffset), quint8(0x12));
     QCOMPARE(block.byteAt(ParameterBlock::ClockMinuteOffset), quint8(0x34));
-    // 1752 wraps modulo 256 like every year outside 2000..2099.
-    QCOMPARE(block.byteAt(ParameterBlock::ClockYearOffset), quint8(0x08));
+    // The device's clock cannot hold years before 2000.
+    QCOMPARE(block.byteAt(ParameterBlock::ClockYearOffset), quint8(0xFF));
 }
 
 void TestFormModel::defaultBlockRoundTrips()
