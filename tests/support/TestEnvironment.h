@@ -6,7 +6,8 @@
 // Call from a test class's static initMain(): registers the compiled-in
 // resources, makes Qt use its own (non-native) dialogs, and points the
 // settings store and the home folder at a fresh temporary folder so that
-// no test ever touches the user's own files.
+// no test ever touches the user's own files. On the offscreen platform,
+// the screen is 800 x 600 pixels with either toolkit.
 void prepareTestEnvironment();
 
 // The offscreen screen is 800 x 600 pixels, smaller than the form needs.
