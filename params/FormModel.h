@@ -60,6 +60,12 @@ public:
     };
     // The range of a numeric control (not Date, Time, Name, Place).
     static Range rangeOf(FormField field);
+    // The date editor's range (the toolkit's default, no range is set).
+    static QDate minimumDate();
+    static QDate maximumDate();
+    // The maximum length of a text field (Name, Place), in UTF-16 units as
+    // the line edit counts them.
+    static int maxLengthOf(FormField field);
 
     // The interlocks: the value a partner must take so that the minimum
     // stays at least one unit below the maximum. Unchanged when it already
@@ -92,6 +98,10 @@ public:
     void setDate(const QDate &date);
     void setTime(const QTime &time);
     void setText(FormField field, const QString &text);
+    // As the fill sets the clock: a combination that is no valid date or
+    // time leaves the editor as it was (recorded as InvalidKept).
+    void setDate(int year, int month, int day);
+    void setTime(int hour, int minute);
 
     // The fill rules: every field of the block in the form's order, then
     // the limits and the interval rule once more.
@@ -100,11 +110,39 @@ public:
     ParameterBlock build() const;
 
     ParameterValues values() const;
+    // The value of a numeric control; 0 for Date, Time, Name and Place.
     int value(FormField field) const;
     Interval interval() const;
+    QDate date() const { return currentDate; }
+    QTime time() const { return currentTime; }
+    QString text(FormField field) const;
 
     // What the rules changed since the last call, in the order it happened.
+    // Values are written as the form shows them: whole numbers plainly, the
+    // hystereses with one decimal ("0.7"), dates as yyyy-MM-dd, times as
+    // HH:mm.
     QVector<FormAdjustment> takeAdjustments();
+
+private:
+    static constexpr int NumericCount = int(FormField::HystHumid) - int(FormField::TimeError) + 1;
+
+    int &number(FormField field);
+    // A control takes a value (clamped silently, as the widget does) and,
+    // when it changed, runs the control's rule, as the value-changed signal
+    // runs the window's slot at once.
+    void assign(FormField field, int value);
+    void valueChanged(FormField field, int value);
+    void moveBy(FormField field, int value, FormAdjustment::Reason reason);
+    void intervalRule();
+    void record(FormField field, FormAdjustment::Reason reason, const QString &before, const QString &after);
+    static QString shown(FormField field, int value);
+
+    QDate currentDate;
+    QTime currentTime;
+    int numbers[NumericCount] = {};
+    QString name;
+    QString place;
+    QVector<FormAdjustment> adjustments;
 };
 
 #endif // FORMMODEL_H

@@ -177,12 +177,20 @@ void ParameterBlock::setUint16(int offset, quint16 value)
 
 void ParameterBlock::setText(int offset, int width, const QString &text)
 {
+    const QByteArray stored = deviceText(text, width);
+    std::memcpy(bytes.data() + offset, stored.constData(), size_t(stored.size()));
+}
+
+QByteArray ParameterBlock::deviceText(const QString &text, int width)
+{
     // One byte per character, counted in code points so that a character
     // outside the BMP becomes a single "?" like any other foreign one.
     const QVector<uint> codePoints = text.toUcs4();
     const int count = qMin(width, codePoints.size());
+    QByteArray stored(count, '\0');
     for (int i = 0; i < count; ++i) {
         const uint c = codePoints.at(i);
-        setByte(offset + i, c <= 0xFF ? quint8(c) : quint8('?'));
+        stored[i] = c <= 0xFF ? char(c) : '?';
     }
+    return stored;
 }

@@ -95,6 +95,10 @@ public:
     qint16 int16At(int offset) const;
     QString textAt(int offset, int width) const;
 
+    // The bytes a text field holds for text: at most width characters, one
+    // Latin-1 byte each, "?" for a character Latin-1 cannot hold.
+    static QByteArray deviceText(const QString &text, int width);
+
     bool operator==(const ParameterBlock &other) const { return bytes == other.bytes; }
     bool operator!=(const ParameterBlock &other) const { return bytes != other.bytes; }
 
