@@ -76,7 +76,7 @@ int CardTool::run(const QStringList &arguments)
                                           tr("ORDNER"));
 
     if (!known) {
-        parser.addPositionalArgument(QStringLiteral("command"), tr("show, check, new, set, card oder batch"),
+        parser.addPositionalArgument(tr("BEFEHL"), tr("show, check, new, set, card oder batch"),
                                      tr("BEFEHL"));
     } else if (command == QLatin1String("show")) {
         parser.addPositionalArgument(command, tr("Parameter einer Projekt- oder Kartendatei anzeigen."));

@@ -280,19 +280,26 @@ QString ParameterText::adjustment(const FormAdjustment &change)
         reason = tr("ungültig, der bisherige Wert bleibt");
         break;
     }
-    QString before = change.before;
-    QString after = change.after;
-    bool beforeIsNumber = false;
-    bool afterIsNumber = false;
-    const int b = before.toInt(&beforeIsNumber);
-    const int a = after.toInt(&afterIsNumber);
-    if (change.field == FormField::Name || change.field == FormField::Place) {
-        before = QLatin1Char('"') + before + QLatin1Char('"');
-        after = QLatin1Char('"') + after + QLatin1Char('"');
-    } else if (beforeIsNumber && afterIsNumber) {
-        before = formValue(change.field, b);
-        after = formValue(change.field, a);
-    }
+    // The form writes numbers plainly and hystereses with one decimal;
+    // here they get the sheet's units.
+    auto withUnit = [&change](const QString &value) {
+        bool isNumber = false;
+        switch (change.field) {
+        case FormField::Name:
+        case FormField::Place:
+            return QLatin1Char('"') + value + QLatin1Char('"');
+        case FormField::HystTemp:
+        case FormField::HystHumid:
+            value.toDouble(&isNumber);
+            return isNumber ? value + (change.field == FormField::HystTemp ? tr(" K") : tr(" g/kg")) : value;
+        default: {
+            const int n = value.toInt(&isNumber);
+            return isNumber ? formValue(change.field, n) : value;
+        }
+        }
+    };
+    const QString before = withUnit(change.before);
+    const QString after = withUnit(change.after);
     return tr("%1: %2 → %3 (%4)").arg(fieldLabel(change.field), before, after, reason);
 }
 

@@ -84,7 +84,11 @@ QByteArray legacyOf(QByteArray b)
 {
     putText(b, 0, 11, "TAUVOSETV20");
     for (int offset : {32, 34, 36, 38, 40, 48, 52, 56})
-        std::swap(b[offset], b[offset + 1]);
+    {
+        const char low = b.at(offset);
+        b[offset] = b.at(offset + 1);
+        b[offset + 1] = low;
+    }
     return b;
 }
 
