@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QMessageBox>
 
 #include "dialogs/AboutDialogClass.h"
 #include "dialogs/HelpDialogClass.h"
@@ -75,6 +76,12 @@ void MainWindow::s_showSimulation(bool on)
         simulation->show();
     else
         simulation->hide();
+}
+
+// Every failure the window reports, with the same title and button.
+void MainWindow::showError(const QString &text)
+{
+    QMessageBox::critical(this, tr("Fehler"), text, QMessageBox::Ok, QMessageBox::NoButton);
 }
 
 void MainWindow::s_simulationClosed()

@@ -5,7 +5,9 @@
 #include <QString>
 #include <QTranslator>
 
+#include "params/FormModel.h"
 #include "params/ParameterBlock.h"
+#include "simulation/LimitKind.h"
 #include "ui_MainDialog.h"
 
 class QPrinter;
@@ -14,6 +16,17 @@ class SimulationClass;
 // The one main window: carries the parameter form, owns the working
 // parameter block and the simulation window, and keeps the simulation
 // window docked at its right edge.
+//
+// Where the members are defined:
+//   app/MainWindow.cpp          construction, window events, docking, help,
+//                               about, the simulation window's menu, showError
+//   app/MainWindowSettings.cpp  loadSettings, saveSettings
+//   params/ParameterForm.cpp    the limit and interval slots, showLimit,
+//                               applyIntervalRule, formInterval, passAllLimits
+//   params/BlockConversion.cpp  formValues, buildBlockFromForm,
+//                               fillFormFromBlock, makeLegacyCardBlock
+//   params/ProjectFiles.cpp     opening, saving and the SD-card export
+//   report/ReportSlots.cpp      printing and the PDF export
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -58,6 +71,10 @@ private:
     void makeLegacyCardBlock();
     void updateDockPosition();
     void passAllLimits();
+    void showLimit(LimitKind kind, int value);
+    void applyIntervalRule();
+    FormModel::Interval formInterval() const;
+    ParameterValues formValues() const;
     void showError(const QString &text);
 
     Ui::MainDialog ui;

@@ -2,10 +2,9 @@
 
 #include "app/MainWindow.h"
 
-#include <QDate>
-#include <QTime>
+#include "params/FormModel.h"
 
-void MainWindow::buildBlockFromForm()
+ParameterValues MainWindow::formValues() const
 {
     ParameterValues v;
     const QDate date = ui.editDate->date();
@@ -16,7 +15,7 @@ void MainWindow::buildBlockFromForm()
     v.hour = time.hour();
     v.minute = time.minute();
     v.timeError = ui.spinTimeError->value();
-    v.interval = ui.spinHour->value() * 3600 + ui.spinMinute->value() * 60 + ui.spinSecond->value();
+    v.interval = formInterval().total();
     v.minTemp = ui.slideMinTemp->value();
     v.maxTemp = ui.slideMaxTemp->value();
     v.minHumid = ui.slideMinHumid->value();
@@ -26,40 +25,47 @@ void MainWindow::buildBlockFromForm()
     v.hystTemp = ui.slideHystTemp->value();
     v.name = ui.editName->text();
     v.place = ui.editPlace->text();
-    paramBlock = ParameterBlock::encode(v);
+    return v;
 }
 
-// The order matters: every slider and interval box runs its slot as soon
-// as its value changes, and those slots may move a control set earlier.
+void MainWindow::buildBlockFromForm()
+{
+    paramBlock = FormModel(formValues()).build();
+}
+
+// FormModel works out where every control ends when the block fills the
+// form as it stands. The controls then take those values in the form's
+// order; their slots still run (LCDs, simulation), but as the result
+// already obeys every rule, none of them moves another value for good.
 void MainWindow::fillFormFromBlock()
 {
-    const ParameterValues v = paramBlock.decode();
+    FormModel form(formValues());
+    form.setTime(ui.editTime->time()); // with its seconds, kept when the block's time is invalid
+    form.fill(paramBlock);
 
-    const QDate date(v.year, v.month, v.day);
-    if (date.isValid())
-        ui.editDate->setDate(date);
-    const QTime time(v.hour, v.minute, 0);
-    if (time.isValid())
-        ui.editTime->setTime(time);
+    ui.editDate->setDate(form.date());
+    ui.editTime->setTime(form.time());
+    ui.spinTimeError->setValue(form.value(FormField::TimeError));
 
-    ui.spinTimeError->setValue(v.timeError);
+    ui.spinHour->setValue(form.value(FormField::Hours));
+    ui.spinMinute->setValue(form.value(FormField::Minutes));
+    ui.spinSecond->setValue(form.value(FormField::Seconds));
 
-    ui.spinHour->setValue(v.interval / 3600);
-    ui.spinMinute->setValue((v.interval % 3600) / 60);
-    ui.spinSecond->setValue(v.interval % 60);
+    ui.slideMinTemp->setValue(form.value(FormField::MinTemp));
+    ui.slideMaxTemp->setValue(form.value(FormField::MaxTemp));
+    ui.slideMinHumid->setValue(form.value(FormField::MinHumid));
+    ui.slideMaxHumid->setValue(form.value(FormField::MaxHumid));
+    ui.slideIceTemp->setValue(form.value(FormField::IceTemp));
+    ui.slideHystTemp->setValue(form.value(FormField::HystTemp));
+    ui.slideHystHumid->setValue(form.value(FormField::HystHumid));
 
-    ui.slideMinTemp->setValue(v.minTemp);
-    ui.slideMaxTemp->setValue(v.maxTemp);
-    ui.slideMinHumid->setValue(v.minHumid);
-    ui.slideMaxHumid->setValue(v.maxHumid);
-    ui.slideIceTemp->setValue(v.iceTemp);
-    ui.slideHystTemp->setValue(v.hystTemp);
-    ui.slideHystHumid->setValue(v.hystHumid);
+    ui.editName->setText(form.text(FormField::Name));
+    ui.editPlace->setText(form.text(FormField::Place));
 
-    ui.editName->setText(v.name);
-    ui.editPlace->setText(v.place);
-
+    // Controls that kept their value ran no slot: show every limit and the
+    // interval's hint once, and let the interval rule settle a stored 0.
     passAllLimits();
+    applyIntervalRule();
 }
 
 void MainWindow::makeLegacyCardBlock()

@@ -1,88 +1,112 @@
 // The parameter form's change slots: the limit interlocks and the
-// recording-interval rules.
+// recording-interval rules. The rules themselves live in FormModel; the
+// slots apply them to the controls and update the displays.
 
 #include "app/MainWindow.h"
 
 #include "params/CardVolumeEstimate.h"
+#include "params/FormModel.h"
 #include "simulation/SimulationClass.h"
 
 // A minimum stays at least one unit below its maximum: the partner slider
 // moves, never the one the user moved. Moving the partner runs the
 // partner's own slot at once, so its LCD and limit are passed on first.
+// Setting a slider to the value it has emits nothing.
 
 void MainWindow::s_minTempChanged(int value)
 {
-    if (ui.slideMaxTemp->value() <= value)
-        ui.slideMaxTemp->setValue(value + 1);
-    ui.lcdMinTemp->display(value);
-    simulation->setLimit(MinTemp, value);
+    ui.slideMaxTemp->setValue(FormModel::maximumForMinimum(value, ui.slideMaxTemp->value()));
+    showLimit(MinTemp, value);
 }
 
 void MainWindow::s_maxTempChanged(int value)
 {
-    if (ui.slideMinTemp->value() >= value)
-        ui.slideMinTemp->setValue(value - 1);
-    ui.lcdMaxTemp->display(value);
-    simulation->setLimit(MaxTemp, value);
+    ui.slideMinTemp->setValue(FormModel::minimumForMaximum(value, ui.slideMinTemp->value()));
+    showLimit(MaxTemp, value);
 }
 
 void MainWindow::s_minHumidChanged(int value)
 {
-    if (ui.slideMaxHumid->value() <= value)
-        ui.slideMaxHumid->setValue(value + 1);
-    ui.lcdMinHumid->display(value);
-    simulation->setLimit(MinHumid, value);
+    ui.slideMaxHumid->setValue(FormModel::maximumForMinimum(value, ui.slideMaxHumid->value()));
+    showLimit(MinHumid, value);
 }
 
 void MainWindow::s_maxHumidChanged(int value)
 {
-    if (ui.slideMinHumid->value() >= value)
-        ui.slideMinHumid->setValue(value - 1);
-    ui.lcdMaxHumid->display(value);
-    simulation->setLimit(MaxHumid, value);
+    ui.slideMinHumid->setValue(FormModel::minimumForMaximum(value, ui.slideMinHumid->value()));
+    showLimit(MaxHumid, value);
 }
 
 void MainWindow::s_iceTempChanged(int value)
 {
-    ui.lcdIceTemp->display(value);
-    simulation->setLimit(IceTemp, value);
+    showLimit(IceTemp, value);
 }
 
-// The hysteresis sliders count tenths; the LCDs show the real value.
 void MainWindow::s_hystTempChanged(int value)
 {
-    ui.lcdHystTemp->display(value / 10.0);
-    simulation->setLimit(HystTemp, value);
+    showLimit(HystTemp, value);
 }
 
 void MainWindow::s_hystHumidChanged(int value)
 {
-    ui.lcdHystHumid->display(value / 10.0);
-    simulation->setLimit(HystHumid, value);
+    showLimit(HystHumid, value);
 }
 
-// Keeps the three interval boxes in an allowed combination: whole minutes
-// or seconds below an hour, an hour plus minutes or plus seconds, or
-// exactly two hours, never zero. Every correction re-enters this slot
-// through the box's change signal, so the innermost run writes the hint
-// for the final state.
+// The end every limit slot shares: the LCD shows the value (the hysteresis
+// sliders count tenths, their LCDs show the real value) and the simulation
+// gets the slider's own value.
+void MainWindow::showLimit(LimitKind kind, int value)
+{
+    switch (kind) {
+    case MinTemp:
+        ui.lcdMinTemp->display(value);
+        break;
+    case MaxTemp:
+        ui.lcdMaxTemp->display(value);
+        break;
+    case IceTemp:
+        ui.lcdIceTemp->display(value);
+        break;
+    case MinHumid:
+        ui.lcdMinHumid->display(value);
+        break;
+    case MaxHumid:
+        ui.lcdMaxHumid->display(value);
+        break;
+    case HystTemp:
+        ui.lcdHystTemp->display(value / 10.0);
+        break;
+    case HystHumid:
+        ui.lcdHystHumid->display(value / 10.0);
+        break;
+    }
+    simulation->setLimit(kind, value);
+}
+
 void MainWindow::s_intervalChanged(int)
 {
-    if (ui.spinHour->value() == 2) {
-        if (ui.spinMinute->value() != 0)
-            ui.spinMinute->setValue(0);
-        if (ui.spinSecond->value() != 0)
-            ui.spinSecond->setValue(0);
-    }
-    if (ui.spinMinute->value() != 0 && ui.spinSecond->value() != 0)
-        ui.spinSecond->setValue(0);
+    applyIntervalRule();
+}
 
-    const int seconds = ui.spinHour->value() * 3600 + ui.spinMinute->value() * 60 + ui.spinSecond->value();
-    if (seconds == 0) {
-        ui.spinSecond->setValue(1);
-        return;
-    }
-    ui.labelHintA->setText(CardVolumeEstimate::forInterval(quint32(seconds)).text());
+// Keeps the three interval boxes in an allowed combination. Every
+// correction re-enters through the box's change signal, so the innermost
+// run has written the hint for the final state before this one writes it
+// again; minutes go first because correcting them may settle the seconds.
+void MainWindow::applyIntervalRule()
+{
+    const FormModel::Interval target = FormModel::normaliseInterval(formInterval());
+    ui.spinMinute->setValue(target.minutes);
+    ui.spinSecond->setValue(target.seconds);
+    ui.labelHintA->setText(CardVolumeEstimate::forInterval(quint32(formInterval().total())).text());
+}
+
+FormModel::Interval MainWindow::formInterval() const
+{
+    FormModel::Interval interval;
+    interval.hours = ui.spinHour->value();
+    interval.minutes = ui.spinMinute->value();
+    interval.seconds = ui.spinSecond->value();
+    return interval;
 }
 
 // Shows every limit on its LCD and passes all seven to the simulation, so
@@ -90,19 +114,11 @@ void MainWindow::s_intervalChanged(int)
 // did not change a slider and therefore ran no slot.
 void MainWindow::passAllLimits()
 {
-    ui.lcdMinTemp->display(ui.slideMinTemp->value());
-    ui.lcdMaxTemp->display(ui.slideMaxTemp->value());
-    ui.lcdIceTemp->display(ui.slideIceTemp->value());
-    ui.lcdMinHumid->display(ui.slideMinHumid->value());
-    ui.lcdMaxHumid->display(ui.slideMaxHumid->value());
-    ui.lcdHystTemp->display(ui.slideHystTemp->value() / 10.0);
-    ui.lcdHystHumid->display(ui.slideHystHumid->value() / 10.0);
-
-    simulation->setLimit(MinTemp, ui.slideMinTemp->value());
-    simulation->setLimit(MaxTemp, ui.slideMaxTemp->value());
-    simulation->setLimit(IceTemp, ui.slideIceTemp->value());
-    simulation->setLimit(MinHumid, ui.slideMinHumid->value());
-    simulation->setLimit(MaxHumid, ui.slideMaxHumid->value());
-    simulation->setLimit(HystTemp, ui.slideHystTemp->value());
-    simulation->setLimit(HystHumid, ui.slideHystHumid->value());
+    showLimit(MinTemp, ui.slideMinTemp->value());
+    showLimit(MaxTemp, ui.slideMaxTemp->value());
+    showLimit(IceTemp, ui.slideIceTemp->value());
+    showLimit(MinHumid, ui.slideMinHumid->value());
+    showLimit(MaxHumid, ui.slideMaxHumid->value());
+    showLimit(HystTemp, ui.slideHystTemp->value());
+    showLimit(HystHumid, ui.slideHystHumid->value());
 }

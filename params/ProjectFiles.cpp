@@ -4,7 +4,6 @@
 #include "app/MainWindow.h"
 
 #include <QFileDialog>
-#include <QMessageBox>
 
 #include "params/SafeFileAccess.h"
 
@@ -19,11 +18,6 @@ QString folderOf(const QString &path)
 }
 
 } // namespace
-
-void MainWindow::showError(const QString &text)
-{
-    QMessageBox::critical(this, tr("Fehler"), text, QMessageBox::Ok, QMessageBox::NoButton);
-}
 
 void MainWindow::s_openProject()
 {

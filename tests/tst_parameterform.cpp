@@ -16,6 +16,7 @@
 #include "app/MainWindow.h"
 #include "support/Named.h"
 #include "support/TestEnvironment.h"
+#include "support/WindowFixture.h"
 
 class TestParameterForm : public QObject
 {
@@ -53,20 +54,18 @@ private:
         return named<T>(window, name);
     }
 
+    WindowFixture fixture;
     MainWindow *window = nullptr;
 };
 
 void TestParameterForm::init()
 {
-    clearTestSettings();
-    window = new MainWindow;
-    window->show();
-    window->loadSettings();
+    window = fixture.start();
 }
 
 void TestParameterForm::cleanup()
 {
-    delete window;
+    fixture.stop();
     window = nullptr;
 }
 

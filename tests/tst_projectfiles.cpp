@@ -18,6 +18,7 @@
 #include "params/SafeFileAccess.h"
 #include "params/ParameterBlock.h"
 #include "support/ModalDriver.h"
+#include "support/WindowFixture.h"
 #include "support/Named.h"
 #include "support/TestEnvironment.h"
 
@@ -111,22 +112,20 @@ private:
         };
     }
 
+    WindowFixture fixture;
     MainWindow *window = nullptr;
     QTemporaryDir *dir = nullptr;
 };
 
 void TestProjectFiles::init()
 {
-    clearTestSettings();
     dir = new QTemporaryDir;
-    window = new MainWindow;
-    window->show();
-    window->loadSettings();
+    window = fixture.start();
 }
 
 void TestProjectFiles::cleanup()
 {
-    delete window;
+    fixture.stop();
     window = nullptr;
     delete dir;
     dir = nullptr;

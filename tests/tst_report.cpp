@@ -24,6 +24,7 @@
 #include "report/ParameterSheet.h"
 #include "support/ModalDriver.h"
 #include "support/TestEnvironment.h"
+#include "support/WindowFixture.h"
 
 namespace {
 
@@ -201,6 +202,7 @@ private:
     void startWindow(const QString &projectDir);
 
     QTemporaryDir outDir;
+    WindowFixture fixture;
     MainWindow *window = nullptr;
     bool havePdfToText = false;
 };
@@ -225,22 +227,20 @@ void TestReport::init()
 
 void TestReport::cleanup()
 {
-    delete window;
+    fixture.stop();
     window = nullptr;
 }
 
 void TestReport::startWindow(const QString &projectDir)
 {
-    delete window;
+    fixture.stop();
     clearTestSettings();
     if (!projectDir.isEmpty()) {
         QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Velmor GmbH"),
                            QStringLiteral("ParameterTAUVO"));
         settings.setValue(QStringLiteral("ProjectDir"), projectDir);
     }
-    window = new MainWindow;
-    window->show();
-    window->loadSettings();
+    window = fixture.start(WindowFixture::KeepSettings);
 }
 
 void TestReport::setControl(const char *name, int value)

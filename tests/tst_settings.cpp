@@ -9,6 +9,8 @@
 #include <QDataStream>
 #include <QScreen>
 #include <QDateEdit>
+#include <QLCDNumber>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSettings>
 #include <QSlider>
@@ -21,6 +23,7 @@
 #include "simulation/SimulationClass.h"
 #include "support/Named.h"
 #include "support/TestEnvironment.h"
+#include "support/WindowFixture.h"
 
 namespace {
 
@@ -58,7 +61,11 @@ public:
 
 private slots:
     void init() { clearTestSettings(); }
-    void cleanup() { delete window; window = nullptr; }
+    void cleanup()
+    {
+        fixture.stop();
+        window = nullptr;
+    }
 
     void defaultRecordsHoldTheirFields();
     void firstStartUsesDefaults();
@@ -71,6 +78,8 @@ private slots:
 
     void storedBlock_data();
     void storedBlock();
+    void storedIntervalZeroIsSettled();
+    void limitsAFreshFormShowsAreShown();
     void damagedGeometry_data();
     void damagedGeometry();
     void unwritableStore();
@@ -78,10 +87,7 @@ private slots:
 private:
     void start()
     {
-        delete window;
-        window = new MainWindow;
-        window->show();
-        window->loadSettings();
+        window = fixture.start(WindowFixture::KeepSettings);
         simulation = window->findChild<SimulationClass *>();
         QVERIFY(simulation);
     }
@@ -100,7 +106,8 @@ private:
         return QPoint(window->pos().x() + window->width() + 16, window->pos().y() + 16);
     }
 
-    MainWindow *window = nullptr;
+    WindowFixture fixture;
+    MainWindow *window = nullptr; // the fixture's, or one a case starts by hand
     SimulationClass *simulation = nullptr;
 };
 
@@ -253,7 +260,8 @@ void TestSettings::dockPositionOnlyAfterRestore()
 {
     // Before the settings are restored, moving the main window hands no
     // dock position to the simulation window.
-    window = new MainWindow;
+    QScopedPointer<MainWindow> byHand(new MainWindow);
+    window = byHand.data();
     window->show();
     simulation = window->findChild<SimulationClass *>();
     child<QAction>("actionDock")->setChecked(true);
@@ -296,6 +304,44 @@ void TestSettings::storedBlock()
     QVERIFY(child<QSlider>("slideMinTemp")->value() < child<QSlider>("slideMaxTemp")->value());
     window->close();
     QCOMPARE(stored("Settings").toByteArray().size(), 512);
+}
+
+// A fresh form's interval boxes show 0:00:00, so a stored interval of 0
+// changes no box; the fill must still end in an allowed interval, show its
+// hint and store it.
+void TestSettings::storedIntervalZeroIsSettled()
+{
+    ParameterValues values = ParameterBlock::defaultBlock().decode();
+    values.interval = 0;
+    store("Settings", ParameterBlock::encode(values).toByteArray());
+    start();
+    QCOMPARE(child<QSpinBox>("spinHour")->value(), 0);
+    QCOMPARE(child<QSpinBox>("spinMinute")->value(), 0);
+    QCOMPARE(child<QSpinBox>("spinSecond")->value(), 1);
+    const QString hint = child<QLabel>("labelHintA")->text();
+    QVERIFY2(hint.endsWith(QStringLiteral("ca. 18 Stunden erreicht!")), qPrintable(hint));
+    window->close();
+    QCOMPARE(ParameterBlock::fromBytes(stored("Settings").toByteArray()).uint16At(ParameterBlock::IntervalOffset),
+             quint16(1));
+}
+
+// Limits equal to what a fresh form's sliders show change no slider and
+// run no slot; the LCDs must show them all the same.
+void TestSettings::limitsAFreshFormShowsAreShown()
+{
+    ParameterValues values = ParameterBlock::defaultBlock().decode();
+    values.minTemp = 0;
+    values.maxTemp = 1;
+    values.minHumid = 10;
+    values.maxHumid = 11;
+    values.iceTemp = 0;
+    values.hystTemp = 0;
+    values.hystHumid = 0;
+    store("Settings", ParameterBlock::encode(values).toByteArray());
+    start();
+    QCOMPARE(child<QLCDNumber>("lcdMaxTemp")->intValue(), 1);
+    QCOMPARE(child<QLCDNumber>("lcdMinHumid")->intValue(), 10);
+    QCOMPARE(child<QLCDNumber>("lcdMaxHumid")->intValue(), 11);
 }
 
 void TestSettings::damagedGeometry_data()

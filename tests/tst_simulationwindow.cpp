@@ -9,6 +9,7 @@
 #include "app/MainWindow.h"
 #include "simulation/SimulationClass.h"
 #include "support/TestEnvironment.h"
+#include "support/WindowFixture.h"
 
 namespace {
 
@@ -351,10 +352,8 @@ private slots:
     // and keeps it at its right edge.
     void followsTheMainWindow()
     {
-        clearTestSettings();
-        MainWindow w;
-        w.show();
-        w.loadSettings();
+        WindowFixture fixture;
+        MainWindow &w = *fixture.start();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         settle();
 
@@ -405,10 +404,8 @@ private slots:
     {
         QFETCH(bool, byEscape);
 
-        clearTestSettings();
-        MainWindow w;
-        w.show();
-        w.loadSettings();
+        WindowFixture fixture;
+        MainWindow &w = *fixture.start();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         auto *sim = w.findChild<SimulationClass *>();
         auto *actionSimulation = child<QAction>(&w, "actionSimulation");
