@@ -308,7 +308,7 @@ QStringList ParameterText::show(const ParameterBlock &block, bool legacy)
     QStringList lines;
     lines << (legacy ? tr("Variante: alt, SD-Karten-Datei für Firmware vor Rev. 02 (TAUVOSETV20)")
                      : tr("Variante: aktuell (TAUVOSETV30)"));
-    auto field = [&block](FormField which) -> const BlockField & {
+    auto field = [](FormField which) -> const BlockField & {
         for (const BlockField &f : BlockFields) {
             if (f.field == which)
                 return f;

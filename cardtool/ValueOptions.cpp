@@ -118,13 +118,15 @@ bool ValueOptions::isValueOption(const QString &name)
     return definitionOf(name) != nullptr;
 }
 
-bool ValueOptions::parse(const QString &name, const QString &value, Change *change, QString *error)
+bool ValueOptions::parse(const QString &name, const QString &given, Change *change, QString *error)
 {
+    // Spreadsheets like to pad numbers; texts keep their spaces.
     const Definition *d = definitionOf(name);
     if (!d) {
         *error = tr("unbekannte Einstellung \"%1\"").arg(name);
         return false;
     }
+    const QString value = d->kind == Text ? given : given.trimmed();
     change->option = name;
     change->kind = d->kind;
     change->field = d->field;

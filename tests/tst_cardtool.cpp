@@ -832,6 +832,11 @@ private slots:
         QTest::newRow("columns apply left to right")
             << QByteArray("max-temp,min-temp,file\n10,20,a.dat\n") << QStringList{"a.dat"}
             << QList<QByteArray>{with16({{32, 2000}, {34, 2100}})};
+        QByteArray padded = with16({{40, -300}});
+        putText(padded, 496, 16, " Halle ");
+        QTest::newRow("numbers may be padded, texts keep their spaces")
+            << QByteArray("file,frost,place\n a.dat , -3 , Halle \n") << QStringList{"a.dat"}
+            << QList<QByteArray>{padded};
         QByteArray quoted = defaultBlock();
         putText(quoted, 496, 16, "Raum \"A\"");
         QTest::newRow("doubled quotes") << QByteArray("file,place\nq.dat,\"Raum \"\"A\"\"\"\n")
