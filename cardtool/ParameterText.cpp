@@ -213,7 +213,8 @@ QString storedText(const BlockField &f, const ParameterBlock &block)
     case Stored::Interval:
         return ParameterText::intervalText(block.uint16At(o));
     case Stored::Hundredths:
-        return scaled(block.uint16At(o), 100, 0) + (isHumidity(f.field) ? ParameterText::tr(" %") : ParameterText::tr(" °C"));
+        return scaled(block.uint16At(o), 100, 0)
+               + (isHumidity(f.field) ? ParameterText::tr(" %") : ParameterText::tr(" °C"));
     case Stored::SignedHundredths:
         return scaled(block.int16At(o), 100, 0) + ParameterText::tr(" °C");
     case Stored::HystTemp:

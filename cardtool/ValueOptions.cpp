@@ -108,7 +108,16 @@ QList<QCommandLineOption> ValueOptions::options()
 {
     QList<QCommandLineOption> list;
     for (const Definition &d : Definitions) {
-        list << QCommandLineOption(QLatin1String(d.name), tr(d.description), tr(d.valueName));
+        QString description = tr(d.description);
+        // The ranges come from the form, so the help never disagrees with it.
+        if (d.kind == Whole || d.kind == Correction || d.kind == Tenths) {
+            const FormModel::Range r = FormModel::rangeOf(d.field);
+            const QString range = tr(" Bereich %1 bis %2.");
+            description += d.kind == Tenths
+                               ? range.arg(r.minimum / 10.0, 0, 'f', 1).arg(r.maximum / 10.0, 0, 'f', 1)
+                               : range.arg(r.minimum).arg(r.maximum);
+        }
+        list << QCommandLineOption(QLatin1String(d.name), description, tr(d.valueName));
     }
     return list;
 }
