@@ -316,6 +316,8 @@ private slots:
         QTest::newRow("interval at the largest number")
             << with16({{56, 65535}}) << QStringList{"Intervall: gespeichert 18:12:15, nach dem Öffnen 02:00:00"} << 1;
 
+        QTest::newRow("clock 01.01.2000 00:00") << with8({{20, 0x00}, {21, 0x01}, {22, 0x01}, {23, 0x00}, {24, 0x00}})
+                                                << QStringList{"OK"} << 0;
         QTest::newRow("clock 31.12.2099 23:59") << with8({{20, 0x99}, {21, 0x12}, {22, 0x31}, {23, 0x23}, {24, 0x59}})
                                                 << QStringList{"OK"} << 0;
         QTest::newRow("year byte FF reads 2255 and stays") << with8({{20, 0xFF}}) << QStringList{"OK"} << 0;
