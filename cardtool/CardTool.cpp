@@ -188,10 +188,18 @@ int CardTool::openProject(const QString &path, FormModel &form)
         console.err(path + QStringLiteral(": ") + file.problem());
         return file.status() == CardFile::Unreadable ? Failure : Finding;
     }
-    form.fill(file.block());
-    for (const FormAdjustment &a : form.takeAdjustments())
-        console.err(tr("%1: beim Öffnen: %2").arg(path, ParameterText::adjustment(a)));
+    reportOpening(path, file.block(), form);
     return Success;
+}
+
+void CardTool::reportOpening(const QString &path, const ParameterBlock &stored, FormModel &form)
+{
+    // Said field by field, stored against opened, as check says it: the
+    // fill's own steps (a partner moved and moved back) would only confuse.
+    form.fill(stored);
+    const QVector<FormAdjustment> adjustments = form.takeAdjustments();
+    for (const QString &change : ParameterText::changes(stored, form.build(), adjustments, true))
+        console.err(tr("%1: beim Öffnen: %2").arg(path, change));
 }
 
 int CardTool::show(const QString &path, bool json)
@@ -345,9 +353,7 @@ int CardTool::batch(const QString &csv, const QString &templatePath, const QStri
 
     // Every row is checked and built before the first file is written.
     FormModel start;
-    start.fill(templateFile.block());
-    for (const FormAdjustment &a : start.takeAdjustments())
-        console.err(tr("%1: beim Öffnen: %2").arg(templatePath, ParameterText::adjustment(a)));
+    reportOpening(templatePath, templateFile.block(), start);
 
     struct Output
     {

@@ -42,6 +42,9 @@ private:
     // give their exit code, an accepted one fills the form, and what the
     // fill changed goes to standard error.
     int openProject(const QString &path, FormModel &form);
+    // Fills the form from a stored block and reports on standard error
+    // every field that the fill changed.
+    void reportOpening(const QString &path, const ParameterBlock &stored, FormModel &form);
     // Collects the value options in the order they were given.
     bool valueChanges(const QCommandLineParser &parser, QVector<ValueOptions::Change> *changes);
     bool writeBlock(const QString &path, const QByteArray &bytes);

@@ -240,7 +240,7 @@ QString storedLabel(const BlockField &f)
 } // namespace
 
 QStringList ParameterText::changes(const ParameterBlock &stored, const ParameterBlock &opened,
-                                   const QVector<FormAdjustment> &fillChanges)
+                                   const QVector<FormAdjustment> &fillChanges, bool keptIsKnown)
 {
     QStringList lines;
     for (const BlockField &f : BlockFields) {
@@ -251,8 +251,11 @@ QStringList ParameterText::changes(const ParameterBlock &stored, const Parameter
         }
         if (!kept && sameBytes(stored, opened, f))
             continue;
-        const QString after = kept ? tr("ungültig, das Formular behält seinen bisherigen Wert")
-                                   : storedText(f, opened);
+        QString after = storedText(f, opened);
+        if (kept) {
+            after = keptIsKnown ? tr("ungültig, es bleibt %1").arg(after)
+                                : tr("ungültig, das Formular behält seinen bisherigen Wert");
+        }
         lines << tr("%1: gespeichert %2, nach dem Öffnen %3").arg(storedLabel(f), storedText(f, stored), after);
     }
     return lines;

@@ -27,9 +27,11 @@ public:
     // For every field whose bytes the window would write differently after
     // opening the block: "label: gespeichert X, nach dem Öffnen Y".
     // opened is the block the form builds after the fill, fillChanges what
-    // the fill reported.
+    // the fill reported. An invalid date or time leaves the form as it was;
+    // keptIsKnown says whether that value means anything to the reader
+    // (the form the tool filled) or not (a window in whatever state).
     static QStringList changes(const ParameterBlock &stored, const ParameterBlock &opened,
-                               const QVector<FormAdjustment> &fillChanges);
+                               const QVector<FormAdjustment> &fillChanges, bool keptIsKnown = false);
 
     // One adjustment of the form's rules as a line for standard error.
     static QString adjustment(const FormAdjustment &change);

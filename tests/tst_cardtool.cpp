@@ -678,8 +678,11 @@ private slots:
         QTest::newRow("what opening changes is reported first")
             << with16({{32, 3000}, {34, 2000}}) << QStringList{"--frost", "2"}
             << with16({{32, 1900}, {34, 2000}, {40, 200}})
-            << QStringList{"FILE: beim Öffnen: max. Raumtemperatur: 25 °C → 31 °C (vom Partnerwert verschoben)",
-                           "FILE: beim Öffnen: min. Raumtemperatur: 30 °C → 19 °C (vom Partnerwert verschoben)"};
+            << QStringList{"FILE: beim Öffnen: min. Raumtemperatur: gespeichert 30 °C, nach dem Öffnen 19 °C"};
+        QTest::newRow("an invalid date keeps the built-in one")
+            << with8({{21, 0x13}}) << QStringList() << defaultBlock()
+            << QStringList{"FILE: beim Öffnen: Datum: gespeichert 15.13.2015, nach dem Öffnen ungültig, es bleibt "
+                           "15.12.2015"};
     }
 
     void setFile()
