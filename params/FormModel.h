@@ -89,7 +89,9 @@ public:
     static Interval normaliseInterval(Interval interval);
 
     // A form showing the given values (as a new window shows the built-in
-    // block before anything is loaded).
+    // block before anything is loaded). No rule runs; a value outside its
+    // control's range shows clamped, an invalid date or time as the
+    // editors' defaults 2000-01-01 and 00:00, a text cut to its length.
     explicit FormModel(const ParameterValues &start = ParameterBlock::defaultBlock().decode());
 
     // As the user (or the window's fill) sets one control: clamped to its

@@ -1,10 +1,27 @@
 // The parameter form's rules without widgets: interlocks, the interval rule,
-// the fill and what it reports, each checked against the form's own
-// behaviour as the window shows it.
+// the fill and what it reports; and, for random and extreme blocks and
+// edits, the same 512 bytes from FormModel as from the real window.
 
 #include <QtTest>
 
+#include <QAction>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QRandomGenerator>
+#include <QSettings>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTimeEdit>
+
+#include <functional>
+
+#include "app/MainWindow.h"
 #include "params/FormModel.h"
+#include "support/ModalDriver.h"
+#include "support/Named.h"
+#include "support/TestEnvironment.h"
+#include "support/WindowFixture.h"
 
 namespace {
 
@@ -76,6 +93,263 @@ ParameterValues freshFormValues()
     return v;
 }
 
+
+// The window's control for each field, in FormField's order.
+const char *const ControlNames[] = {"editDate",     "editTime",      "spinTimeError", "spinHour",     "spinMinute",
+                                    "spinSecond",   "slideMinTemp",  "slideMaxTemp",  "slideMinHumid", "slideMaxHumid",
+                                    "slideIceTemp", "slideHystTemp", "slideHystHumid", "editName",     "editPlace"};
+
+QWidget *control(const QWidget *window, FormField field)
+{
+    return named<QWidget>(window, ControlNames[int(field)]);
+}
+
+bool isNumericField(FormField field)
+{
+    return field >= FormField::TimeError && field <= FormField::HystHumid;
+}
+
+int controlValue(const QWidget *window, FormField field)
+{
+    QWidget *w = control(window, field);
+    if (auto *slider = qobject_cast<QSlider *>(w))
+        return slider->value();
+    return qobject_cast<QSpinBox *>(w)->value();
+}
+
+void setControlValue(const QWidget *window, FormField field, int value)
+{
+    QWidget *w = control(window, field);
+    if (auto *slider = qobject_cast<QSlider *>(w))
+        slider->setValue(value);
+    else
+        qobject_cast<QSpinBox *>(w)->setValue(value);
+}
+
+QDateEdit *dateEdit(const QWidget *window)
+{
+    return named<QDateEdit>(window, "editDate");
+}
+
+QTimeEdit *timeEdit(const QWidget *window)
+{
+    return named<QTimeEdit>(window, "editTime");
+}
+
+QLineEdit *lineEdit(const QWidget *window, FormField field)
+{
+    return qobject_cast<QLineEdit *>(control(window, field));
+}
+
+// What the window's form shows, as FormModel's starting point.
+ParameterValues formValues(const QWidget *window)
+{
+    ParameterValues v;
+    const QDate date = dateEdit(window)->date();
+    const QTime time = timeEdit(window)->time();
+    v.year = date.year();
+    v.month = date.month();
+    v.day = date.day();
+    v.hour = time.hour();
+    v.minute = time.minute();
+    v.timeError = controlValue(window, FormField::TimeError);
+    v.interval = controlValue(window, FormField::Hours) * 3600 + controlValue(window, FormField::Minutes) * 60
+                 + controlValue(window, FormField::Seconds);
+    v.minTemp = controlValue(window, FormField::MinTemp);
+    v.maxTemp = controlValue(window, FormField::MaxTemp);
+    v.minHumid = controlValue(window, FormField::MinHumid);
+    v.maxHumid = controlValue(window, FormField::MaxHumid);
+    v.iceTemp = controlValue(window, FormField::IceTemp);
+    v.hystTemp = controlValue(window, FormField::HystTemp);
+    v.hystHumid = controlValue(window, FormField::HystHumid);
+    v.name = lineEdit(window, FormField::Name)->text();
+    v.place = lineEdit(window, FormField::Place)->text();
+    return v;
+}
+
+FormModel modelOf(const QWidget *window)
+{
+    FormModel model(formValues(window));
+    model.setTime(timeEdit(window)->time());
+    return model;
+}
+
+// The fill as the form's steps describe it, applied one by one to the real
+// controls, whose own clamping and signals do the rest; then the interval
+// rule once more.
+void fillStepByStep(QWidget *window, const ParameterBlock &block)
+{
+    const ParameterValues v = block.decode();
+    const QDate date(v.year, v.month, v.day);
+    if (date.isValid())
+        dateEdit(window)->setDate(date);
+    const QTime time(v.hour, v.minute, 0);
+    if (time.isValid())
+        timeEdit(window)->setTime(time);
+    setControlValue(window, FormField::TimeError, v.timeError);
+    setControlValue(window, FormField::Hours, v.interval / 3600);
+    setControlValue(window, FormField::Minutes, (v.interval % 3600) / 60);
+    setControlValue(window, FormField::Seconds, v.interval % 60);
+    setControlValue(window, FormField::MinTemp, v.minTemp);
+    setControlValue(window, FormField::MaxTemp, v.maxTemp);
+    setControlValue(window, FormField::MinHumid, v.minHumid);
+    setControlValue(window, FormField::MaxHumid, v.maxHumid);
+    setControlValue(window, FormField::IceTemp, v.iceTemp);
+    setControlValue(window, FormField::HystTemp, v.hystTemp);
+    setControlValue(window, FormField::HystHumid, v.hystHumid);
+    lineEdit(window, FormField::Name)->setText(v.name);
+    lineEdit(window, FormField::Place)->setText(v.place);
+    QMetaObject::invokeMethod(window, "s_intervalChanged", Q_ARG(int, 0));
+}
+
+// The seed of the random cases: printed, and taken from FORM_PROPERTY_SEED
+// when set, so a failure can be repeated.
+quint32 propertySeed()
+{
+    bool ok = false;
+    const quint32 fromEnv = qEnvironmentVariable("FORM_PROPERTY_SEED").toUInt(&ok);
+    const quint32 seed = ok ? fromEnv : QRandomGenerator::system()->generate();
+    qInfo("FORM_PROPERTY_SEED=%u", seed);
+    return seed;
+}
+
+QByteArray randomBlockBytes(QRandomGenerator &rng)
+{
+    QByteArray bytes(ParameterBlock::Size, '\0');
+    for (char &b : bytes)
+        b = char(rng.bounded(256));
+    bytes.replace(0, ParameterBlock::MagicLength, ParameterBlock::CurrentMagic);
+    // Half the time a readable clock and limits inside or near their
+    // ranges, so that the rules, not only the clamps, get their turn.
+    if (rng.bounded(2)) {
+        bytes[ParameterBlock::ClockYearOffset] = char(toBcd(rng.bounded(100)));
+        bytes[ParameterBlock::ClockMonthOffset] = char(toBcd(rng.bounded(14)));
+        bytes[ParameterBlock::ClockDayOffset] = char(toBcd(rng.bounded(33)));
+        bytes[ParameterBlock::ClockHourOffset] = char(toBcd(rng.bounded(25)));
+        bytes[ParameterBlock::ClockMinuteOffset] = char(toBcd(rng.bounded(61)));
+    }
+    if (rng.bounded(2)) {
+        const int offsets[] = {ParameterBlock::MinTempOffset,  ParameterBlock::MaxTempOffset,
+                               ParameterBlock::MinHumidOffset, ParameterBlock::MaxHumidOffset,
+                               ParameterBlock::IceTempOffset,  ParameterBlock::HystHumidOffset};
+        for (int offset : offsets) {
+            const int value = (rng.bounded(110) - 20) * 100 + (rng.bounded(4) ? 0 : rng.bounded(100));
+            bytes[offset] = char(value & 0xFF);
+            bytes[offset + 1] = char((value >> 8) & 0xFF);
+        }
+        const int hystTemp = rng.bounded(600);
+        bytes[ParameterBlock::HystTempOffset] = char(hystTemp & 0xFF);
+        bytes[ParameterBlock::HystTempOffset + 1] = char(hystTemp >> 8);
+        const int interval = rng.bounded(8000);
+        bytes[ParameterBlock::IntervalOffset] = char(interval & 0xFF);
+        bytes[ParameterBlock::IntervalOffset + 1] = char(interval >> 8);
+        const int timeError = rng.bounded(500) - 250;
+        bytes[ParameterBlock::TimeErrorOffset] = char(timeError & 0xFF);
+        bytes[ParameterBlock::TimeErrorOffset + 1] = char((timeError >> 8) & 0xFF);
+    }
+    // Texts shorter than their field now and then.
+    if (rng.bounded(2))
+        bytes[ParameterBlock::NameOffset + rng.bounded(ParameterBlock::NameLength)] = '\0';
+    if (rng.bounded(2))
+        bytes[ParameterBlock::PlaceOffset + rng.bounded(ParameterBlock::PlaceLength)] = '\0';
+    return bytes;
+}
+
+// Every field of the default block at its extremes and at the edges of its
+// control's range; the clock's bytes only when asked for.
+enum Clock { WithClock, WithoutClock };
+QVector<QByteArray> extremeBlocks(Clock clock)
+{
+    QVector<QVector<Patch>> patches;
+    for (int offset = ParameterBlock::ClockYearOffset; offset <= ParameterBlock::ClockMinuteOffset; ++offset)
+        for (int value : {0x00, 0x01, 0x09, 0x0A, 0x12, 0x13, 0x23, 0x24, 0x29, 0x30, 0x31, 0x32, 0x59, 0x60, 0x99,
+                          0x9A, 0xA0, 0xFF})
+            patches.append({{offset, value, 1}});
+    patches.append({{ParameterBlock::ClockMonthOffset, 0x02, 1}, {ParameterBlock::ClockDayOffset, 0x29, 1}});
+    patches.append({{ParameterBlock::ClockYearOffset, 0x16, 1},
+                    {ParameterBlock::ClockMonthOffset, 0x02, 1},
+                    {ParameterBlock::ClockDayOffset, 0x29, 1}});
+    if (clock == WithoutClock)
+        patches.clear();
+    const int limitOffsets[] = {ParameterBlock::MinTempOffset,  ParameterBlock::MaxTempOffset,
+                                ParameterBlock::MinHumidOffset, ParameterBlock::MaxHumidOffset,
+                                ParameterBlock::IceTempOffset,  ParameterBlock::HystHumidOffset};
+    for (int offset : limitOffsets)
+        for (int value : {0, 99, 100, 999, 1000, 1099, 1100, 3900, 3999, 4000, 4100, 5000, 5100, 8900, 9000, 9100,
+                          0x7FFF, 0x8000, 0xF830, 0xF82F, 0xFE0C, 0xFF9D, 0xFFFF})
+            patches.append({{offset, value, 2}});
+    for (int value : {0, 9, 10, 500, 509, 510, 0x7FFF, 0x8000, 0xFFFF})
+        patches.append({{ParameterBlock::HystTempOffset, value, 2}});
+    for (int value : {0, 1, 59, 60, 61, 3599, 3600, 3601, 3659, 3660, 3661, 7199, 7200, 7201, 9000, 10800, 0x7FFF,
+                      0xFFFF})
+        patches.append({{ParameterBlock::IntervalOffset, value, 2}});
+    for (int value : {0, 199, 200, 0xFF39, 0xFF38, 0x7FFF, 0x8000, 0xFFFF})
+        patches.append({{ParameterBlock::TimeErrorOffset, value, 2}});
+    // The minimum over the maximum, and both at the far ends.
+    patches.append({{ParameterBlock::MinTempOffset, 3000, 2}, {ParameterBlock::MaxTempOffset, 2000, 2}});
+    patches.append({{ParameterBlock::MinHumidOffset, 0xFFFF, 2}, {ParameterBlock::MaxHumidOffset, 0, 2}});
+    patches.append({{ParameterBlock::MinTempOffset, 0, 2}, {ParameterBlock::MaxTempOffset, 0, 2}});
+
+    QVector<QByteArray> blocks;
+    const auto withTexts = [&blocks](QByteArray bytes, const QByteArray &name, const QByteArray &place) {
+        bytes.replace(ParameterBlock::NameOffset, ParameterBlock::NameLength,
+                      name.leftJustified(ParameterBlock::NameLength, '\0'));
+        bytes.replace(ParameterBlock::PlaceOffset, ParameterBlock::PlaceLength,
+                      place.leftJustified(ParameterBlock::PlaceLength, '\0'));
+        blocks.append(bytes);
+    };
+    for (const QVector<Patch> &p : patches)
+        blocks.append(patched(p).toByteArray());
+    const QByteArray defaults = ParameterBlock::defaultBlock().toByteArray();
+    withTexts(defaults, QByteArray(), QByteArray());
+    withTexts(defaults, QByteArray(48, '\xFF'), QByteArray(16, '\xFF'));
+    withTexts(defaults, QByteArray(48, 'n'), QByteArray(16, 'p'));
+    withTexts(defaults, QByteArray(47, 'n'), QByteArray(15, 'p'));
+    withTexts(defaults, QByteArray("\x01\t\n\r\x7F\x80\x9F\xA0\xAD\xE4\xFF"), QByteArray("\n\n\r"));
+    return blocks;
+}
+
+QString randomText(QRandomGenerator &rng)
+{
+    static const QString alphabet = QString::fromUtf8("aZ 9äÿ€Ω\u00A0\t") + QString::fromUtf8("\xF0\x9D\x84\x9E");
+    const int length = rng.bounded(61);
+    QString text;
+    while (text.size() < length) {
+        const int i = rng.bounded(alphabet.size() - 1);
+        // The last two units are one character outside the BMP.
+        text += i == alphabet.size() - 2 ? alphabet.right(2) : QString(alphabet.at(i));
+    }
+    return text;
+}
+
+QString hexDifferences(const QByteArray &actual, const QByteArray &expected)
+{
+    QStringList lines;
+    for (int i = 0; i < qMin(actual.size(), expected.size()) && lines.size() < 8; ++i)
+        if (actual.at(i) != expected.at(i))
+            lines << QStringLiteral("offset %1: window %2, model %3")
+                         .arg(i)
+                         .arg(quint8(actual.at(i)), 2, 16, QLatin1Char('0'))
+                         .arg(quint8(expected.at(i)), 2, 16, QLatin1Char('0'));
+    if (actual.size() != expected.size())
+        lines << QStringLiteral("sizes %1 and %2").arg(actual.size()).arg(expected.size());
+    return lines.join(QLatin1String("; "));
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(QVector<Patch>)
@@ -83,6 +357,9 @@ Q_DECLARE_METATYPE(QVector<Patch>)
 class TestFormModel : public QObject
 {
     Q_OBJECT
+
+public:
+    static void initMain() { prepareTestEnvironment(); }
 
 private slots:
     void userChanges_data();
@@ -95,6 +372,10 @@ private slots:
     void texts();
     void clock();
     void defaultBlockRoundTrips();
+
+    void rangesMatchTheWindow();
+    void windowAgreesOnOpenedBlocksAndEdits();
+    void windowAgreesOnStoredBlocks();
 };
 
 // A user moving one control: the value it ends at, every value the rules
@@ -174,8 +455,11 @@ void TestFormModel::intervalRule_data()
         << QList<int>{0, 30, 0} << "Hours" << 2 << QList<int>{2, 0, 0} << QStringList{"Minutes interval 30 -> 0"};
     QTest::newRow("2 h clears seconds")
         << QList<int>{0, 0, 45} << "Hours" << 2 << QList<int>{2, 0, 0} << QStringList{"Seconds interval 45 -> 0"};
+    // Clearing the minutes re-enters the rule, which clears the seconds
+    // before the outer run gets to them.
     QTest::newRow("2 h over minutes and seconds clears both, minutes first")
-        << QList<int>{1, 5, 0} << "Seconds" << 0 << QList<int>{1, 5, 0} << QStringList{};
+        << QList<int>{1, 5, 30} << "Hours" << 2 << QList<int>{2, 0, 0}
+        << QStringList{"Minutes interval 5 -> 0", "Seconds interval 30 -> 0"};
     QTest::newRow("hours clamp to 2, then the rule runs")
         << QList<int>{0, 30, 0} << "Hours" << 18 << QList<int>{2, 0, 0}
         << QStringList{"Hours clamped 18 -> 2", "Minutes interval 30 -> 0"};
@@ -350,6 +634,174 @@ void TestFormModel::defaultBlockRoundTrips()
     FormModel model(freshFormValues());
     model.fill(ParameterBlock::defaultBlock());
     QCOMPARE(model.build(), ParameterBlock::defaultBlock());
+}
+
+// FormModel's ranges are the controls' own.
+void TestFormModel::rangesMatchTheWindow()
+{
+    MainWindow window;
+    for (int i = int(FormField::TimeError); i <= int(FormField::HystHumid); ++i) {
+        const FormField field = FormField(i);
+        QWidget *w = control(&window, field);
+        const FormModel::Range range = FormModel::rangeOf(field);
+        QCOMPARE(w->property("minimum").toInt(), range.minimum);
+        QCOMPARE(w->property("maximum").toInt(), range.maximum);
+    }
+    QCOMPARE(dateEdit(&window)->minimumDate(), FormModel::minimumDate());
+    QCOMPARE(dateEdit(&window)->maximumDate(), FormModel::maximumDate());
+    QCOMPARE(lineEdit(&window, FormField::Name)->maxLength(), FormModel::maxLengthOf(FormField::Name));
+    QCOMPARE(lineEdit(&window, FormField::Place)->maxLength(), FormModel::maxLengthOf(FormField::Place));
+}
+
+namespace {
+
+bool openIn(MainWindow *window, const QString &path)
+{
+    ModalDriver driver;
+    driver.then(ModalDriver::chooseFile(path));
+    named<QAction>(window, "actionLoad")->trigger();
+    return driver.allAnswered();
+}
+
+QByteArray savedBy(MainWindow *window, const QString &path)
+{
+    named<QAction>(window, "actionSave")->trigger();
+    return readFile(path);
+}
+
+} // namespace
+
+// Two windows in step: one fills through its own open action, the other
+// through the fill's steps applied to its controls; both must save what
+// FormModel builds from the same starting form. Between fills, random
+// edits of single controls go to both windows and the model.
+void TestFormModel::windowAgreesOnOpenedBlocksAndEdits()
+{
+    QRandomGenerator rng(propertySeed());
+    const int randomCount = qEnvironmentVariableIsSet("FORM_PROPERTY_CASES")
+                                ? qEnvironmentVariableIntValue("FORM_PROPERTY_CASES")
+                                : 200;
+    QVector<QByteArray> blocks = extremeBlocks(WithClock);
+    for (int i = 0; i < randomCount; ++i)
+        blocks.append(randomBlockBytes(rng));
+
+    // Saving syncs every file; in memory that costs nothing.
+    QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/formmodel-XXXXXX")
+                                                               : QString());
+    QVERIFY(dir.isValid());
+    const QString casePath = dir.filePath(QStringLiteral("case.dat"));
+    const QString stepPath = dir.filePath(QStringLiteral("steps.dat"));
+    WindowFixture fixtureA;
+    WindowFixture fixtureB;
+    MainWindow *opened = fixtureA.start();
+    MainWindow *stepped = fixtureB.start(WindowFixture::KeepSettings);
+    for (MainWindow *w : {opened, stepped}) {
+        dateEdit(w)->setDate(QDate(2015, 12, 15));
+        timeEdit(w)->setTime(QTime(15, 17, 42));
+    }
+    QVERIFY(writeFile(stepPath, ParameterBlock::defaultBlock().toByteArray()));
+    QVERIFY(writeFile(casePath, ParameterBlock::defaultBlock().toByteArray()));
+    QVERIFY(openIn(stepped, stepPath));
+    QVERIFY(openIn(opened, casePath));
+
+    const auto compare = [&](FormModel &model, const QString &what) -> QString {
+        const QByteArray expected = model.build().toByteArray();
+        const QByteArray byOpen = savedBy(opened, casePath);
+        const QByteArray bySteps = savedBy(stepped, stepPath);
+        if (byOpen != expected)
+            return what + QStringLiteral(" (window's own fill): ") + hexDifferences(byOpen, expected);
+        if (bySteps != expected)
+            return what + QStringLiteral(" (step by step): ") + hexDifferences(bySteps, expected);
+        return QString();
+    };
+
+    for (int i = 0; i < blocks.size(); ++i) {
+        if (rng.bounded(2)) {
+            FormModel model = modelOf(opened);
+            const FormField field = FormField(rng.bounded(int(FormField::Place) + 1));
+            QString what = QStringLiteral("case %1, edit %2 = ").arg(i).arg(QLatin1String(fieldName(field)));
+            if (isNumericField(field)) {
+                const FormModel::Range range = FormModel::rangeOf(field);
+                const int value = rng.bounded(10) ? rng.bounded(range.minimum - 60, range.maximum + 61)
+                                                  : (rng.bounded(2) ? -32768 : 65535);
+                what += QString::number(value);
+                for (MainWindow *w : {opened, stepped})
+                    setControlValue(w, field, value);
+                model.setValue(field, value);
+            } else if (field == FormField::Date) {
+                const int year = rng.bounded(8) ? 1700 + rng.bounded(700) : 10000;
+                const int month = rng.bounded(14);
+                const int day = rng.bounded(33);
+                what += QStringLiteral("%1-%2-%3").arg(year).arg(month).arg(day);
+                for (MainWindow *w : {opened, stepped})
+                    dateEdit(w)->setDate(QDate(year, month, day));
+                model.setDate(year, month, day);
+            } else if (field == FormField::Time) {
+                const int hour = rng.bounded(25);
+                const int minute = rng.bounded(61);
+                what += QStringLiteral("%1:%2").arg(hour).arg(minute);
+                for (MainWindow *w : {opened, stepped})
+                    timeEdit(w)->setTime(QTime(hour, minute));
+                model.setTime(hour, minute);
+            } else {
+                const QString text = randomText(rng);
+                what += text;
+                for (MainWindow *w : {opened, stepped})
+                    lineEdit(w, field)->setText(text);
+                model.setText(field, text);
+            }
+            const QString failure = compare(model, what);
+            if (!failure.isEmpty())
+                QFAIL(qPrintable(failure));
+        }
+
+        const ParameterBlock block = ParameterBlock::fromBytes(blocks.at(i));
+        FormModel model = modelOf(opened);
+        model.fill(block);
+        QVERIFY(writeFile(casePath, blocks.at(i)));
+        QVERIFY(openIn(opened, casePath));
+        fillStepByStep(stepped, block);
+        const QString failure = compare(model, QStringLiteral("case %1, block %2").arg(i).arg(QString::fromLatin1(blocks.at(i).mid(12, 52).toHex())));
+        if (!failure.isEmpty())
+            QFAIL(qPrintable(failure));
+    }
+}
+
+// At start the fill meets a freshly built form (interval 0:00:00, limits
+// at their sliders' minimums) and the clock is then set to now; the block
+// stored on closing must be FormModel's. The property lies in the extreme
+// values here, not in random ones: each case costs a window.
+void TestFormModel::windowAgreesOnStoredBlocks()
+{
+    MainWindow fresh;
+    const FormModel freshForm = modelOf(&fresh);
+
+    WindowFixture fixture;
+    // The start replaces the stored clock by the current one.
+    const QVector<QByteArray> blocks = extremeBlocks(WithoutClock);
+    for (int i = 0; i < blocks.size(); ++i) {
+        clearTestSettings();
+        {
+            QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Velmor GmbH"),
+                               QStringLiteral("ParameterTAUVO"));
+            settings.setValue(QStringLiteral("Settings"), blocks.at(i));
+        }
+        MainWindow *window = fixture.start(WindowFixture::KeepSettings);
+        FormModel model = freshForm;
+        model.fill(ParameterBlock::fromBytes(blocks.at(i)));
+        model.setDate(dateEdit(window)->date());
+        model.setTime(timeEdit(window)->time());
+        window->close();
+        QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Velmor GmbH"),
+                           QStringLiteral("ParameterTAUVO"));
+        const QByteArray stored = settings.value(QStringLiteral("Settings")).toByteArray();
+        const QByteArray expected = model.build().toByteArray();
+        if (stored != expected)
+            QFAIL(qPrintable(QStringLiteral("case %1, block %2: %3")
+                                 .arg(i)
+                                 .arg(QString::fromLatin1(blocks.at(i).mid(12, 52).toHex()))
+                                 .arg(hexDifferences(stored, expected))));
+    }
 }
 
 QTEST_MAIN(TestFormModel)
