@@ -29,18 +29,22 @@ set(_tauvo_generated ${PROJECT_BINARY_DIR}/packaging)
 
 configure_file(${_tauvo_packaging}/${TAUVO_APP_ID}.metainfo.xml.in
                ${_tauvo_generated}/${TAUVO_APP_ID}.metainfo.xml @ONLY)
-configure_file(${_tauvo_packaging}/ParameterTAUVO.1.in ${_tauvo_generated}/ParameterTAUVO.1 @ONLY)
 
 # Manual pages are installed compressed (Debian policy); -n leaves name and
 # time out of the header, so the same page gives the same bytes.
 find_program(TAUVO_GZIP gzip REQUIRED)
-add_custom_command(
-    OUTPUT ${_tauvo_generated}/ParameterTAUVO.1.gz
-    COMMAND ${TAUVO_GZIP} -9 -n -c ${_tauvo_generated}/ParameterTAUVO.1 > ${_tauvo_generated}/ParameterTAUVO.1.gz
-    DEPENDS ${_tauvo_generated}/ParameterTAUVO.1
-    COMMENT "Compressing the manual page"
-    VERBATIM)
-add_custom_target(tauvo_manpage ALL DEPENDS ${_tauvo_generated}/ParameterTAUVO.1.gz)
+set(_tauvo_manpages)
+foreach(page ParameterTAUVO tauvo-card)
+    configure_file(${_tauvo_packaging}/${page}.1.in ${_tauvo_generated}/${page}.1 @ONLY)
+    add_custom_command(
+        OUTPUT ${_tauvo_generated}/${page}.1.gz
+        COMMAND ${TAUVO_GZIP} -9 -n -c ${_tauvo_generated}/${page}.1 > ${_tauvo_generated}/${page}.1.gz
+        DEPENDS ${_tauvo_generated}/${page}.1
+        COMMENT "Compressing the manual page ${page}.1"
+        VERBATIM)
+    list(APPEND _tauvo_manpages ${_tauvo_generated}/${page}.1.gz)
+endforeach()
+add_custom_target(tauvo_manpage ALL DEPENDS ${_tauvo_manpages})
 
 # Directories that install creates are asked for as 0755, the mode a
 # package's directories must have (mkdir() still applies the umask; see
@@ -48,7 +52,7 @@ add_custom_target(tauvo_manpage ALL DEPENDS ${_tauvo_generated}/ParameterTAUVO.1
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
-install(TARGETS ParameterTAUVO RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} BUNDLE DESTINATION .)
+install(TARGETS ParameterTAUVO tauvo-card RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} BUNDLE DESTINATION .)
 install(FILES ${_tauvo_packaging}/${TAUVO_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${_tauvo_generated}/${TAUVO_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${PROJECT_SOURCE_DIR}/resources/desktop/parametertauvo.svg
@@ -59,7 +63,12 @@ foreach(size 48 256)
             DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
             RENAME ${TAUVO_APP_ID}.png)
 endforeach()
-install(FILES ${_tauvo_generated}/ParameterTAUVO.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${_tauvo_manpages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# Where bash-completion looks for a command's completion when it is first
+# used.
+install(FILES ${_tauvo_packaging}/tauvo-card.bash-completion
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
+        RENAME tauvo-card)
 install(FILES ${_tauvo_packaging}/copyright DESTINATION ${TAUVO_INSTALL_DOCDIR})
 
 # --- Debian package -------------------------------------------------------
@@ -93,6 +102,9 @@ ParameterTAUVO edits the device's settings (clock, device name and
 location, recording interval, limits and hystereses), keeps them as
 project files, writes the settings file onto the SD card, prints a
 parameter sheet or exports it as PDF, and simulates the device's airing
-advice. The user interface is German.")
+advice. The user interface is German.
+
+The command-line tool tauvo-card shows and checks parameter files and
+writes project files and card files for scripts and batch set-up.")
 
 include(CPack)

@@ -14,7 +14,7 @@ fail() {
     exit 1
 }
 
-for tool in desktop-file-validate appstreamcli file gzip; do
+for tool in desktop-file-validate appstreamcli file gzip bash; do
     if ! command -v "$tool" >/dev/null 2>&1; then
         echo "SKIP: $tool is missing (Debian: desktop-file-utils, appstream, file, gzip;" \
              "scripts/install-deps installs them)"
@@ -30,11 +30,14 @@ rm -f "$prefix.log"
 desktop=$prefix/share/applications/$app.desktop
 metainfo=$prefix/share/metainfo/$app.metainfo.xml
 manpage=$prefix/share/man/man1/ParameterTAUVO.1.gz
-for f in "$prefix/bin/ParameterTAUVO" "$desktop" "$metainfo" "$manpage" \
-         "$prefix/share/doc/parametertauvo/copyright"; do
+toolpage=$prefix/share/man/man1/tauvo-card.1.gz
+completion=$prefix/share/bash-completion/completions/tauvo-card
+for f in "$prefix/bin/ParameterTAUVO" "$prefix/bin/tauvo-card" "$desktop" "$metainfo" "$manpage" "$toolpage" \
+         "$completion" "$prefix/share/doc/parametertauvo/copyright"; do
     [ -f "$f" ] || fail "not installed: ${f#"$prefix"/}"
 done
 [ -x "$prefix/bin/ParameterTAUVO" ] || fail "bin/ParameterTAUVO is not executable"
+[ -x "$prefix/bin/tauvo-card" ] || fail "bin/tauvo-card is not executable"
 
 # desktop-file-validate fails only on errors; warnings count here too.
 # (A hint is fine: Categories names two main categories on purpose.)
@@ -78,15 +81,61 @@ done
 if grep -n "@[A-Z_]*@" "$metainfo"; then
     fail "placeholder left in the metainfo"
 fi
-gzip -t "$manpage" || fail "manual page is not a valid gzip file"
-page=$(gzip -dc "$manpage")
-echo "$page" | grep -q '^\.TH PARAMETERTAUVO 1 ' || fail "manual page has no .TH header for section 1"
-if echo "$page" | grep -n "@[A-Z_]*@"; then
-    fail "placeholder left in the manual page"
+for entry in "$manpage PARAMETERTAUVO" "$toolpage TAUVO-CARD"; do
+    file=${entry% *}
+    title=${entry##* }
+    name=${file##*/}
+    gzip -t "$file" || fail "$name is not a valid gzip file"
+    page=$(gzip -dc "$file")
+    echo "$page" | grep -q "^\.TH $title 1 " || fail "$name has no .TH header for section 1"
+    if echo "$page" | grep -n "@[A-Z_]*@"; then
+        fail "placeholder left in $name"
+    fi
+    if command -v groff >/dev/null 2>&1; then
+        warnings=$(echo "$page" | groff -man -ww -z -Tutf8 2>&1)
+        [ -z "$warnings" ] || { echo "$warnings"; fail "groff warns about $name"; }
+    fi
+    if command -v man >/dev/null 2>&1; then
+        warnings=$(man --warnings -l "$file" 2>&1 >/dev/null)
+        [ -z "$warnings" ] || { echo "$warnings"; fail "man warns about $name"; }
+    fi
+done
+
+# The card tool is a Qt Core program: no GUI library may come with it.
+if command -v ldd >/dev/null 2>&1; then
+    libs=$(ldd "$prefix/bin/tauvo-card")
+    echo "$libs" | grep -q "libQt5Core\|libQt6Core" || fail "tauvo-card does not link Qt Core: $libs"
+    if echo "$libs" | grep -E "libQt[56](Gui|Widgets|PrintSupport)"; then
+        fail "tauvo-card links a Qt GUI library"
+    fi
 fi
-if command -v groff >/dev/null 2>&1; then
-    warnings=$(echo "$page" | groff -man -ww -z -Tutf8 2>&1)
-    [ -z "$warnings" ] || { echo "$warnings"; fail "groff warns about the manual page"; }
+"$prefix/bin/tauvo-card" --version | grep -q "^tauvo-card " || fail "the installed tauvo-card does not run"
+
+# The completion parses, and completes the subcommands and each one's options.
+bash -n "$completion" || fail "the bash completion does not parse"
+if [ -f /usr/share/bash-completion/bash_completion ]; then
+    complete_with() {
+        bash -c '. /usr/share/bash-completion/bash_completion
+                 . "$1"; shift
+                 COMP_WORDS=("$@"); COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+                 COMP_LINE="$*"; COMP_POINT=${#COMP_LINE}
+                 _tauvo_card; echo "${COMPREPLY[*]}"' completion "$completion" "$@"
+    }
+    expect() {
+        got=$(complete_with "$@" | tr ' ' '\n' | sort | tr '\n' ' ')
+        [ "$got" = "$want " ] || fail "completing '$*' gives '$got', not '$want'"
+    }
+    want="batch card check new set show"; expect tauvo-card ""
+    want="set show"; expect tauvo-card s
+    want="--help --version"; expect tauvo-card --
+    want="--help --json"; expect tauvo-card show x.dat --
+    want="--clock --help --rev02"; expect tauvo-card card p.dat /media --
+    want="--max-humid --max-temp"; expect tauvo-card set p.dat --max
+    want="--out-dir"; expect tauvo-card batch rows.csv --out
+    want="now"; expect tauvo-card new out.dat --clock ""
+    want="none"; expect tauvo-card new out.dat --correction n
+else
+    echo "bash-completion is missing: the completion was only parsed (Debian: bash-completion)"
 fi
 
 echo "installed data files are valid"

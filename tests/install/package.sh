@@ -78,7 +78,7 @@ while read -r mode owner _size _date _time path _rest; do
     case $mode in
     d*) [ "$mode" = "drwxr-xr-x" ] || fail "directory $path has mode $mode" ;;
     *)
-        if [ "$path" = "./usr/bin/ParameterTAUVO" ]; then
+        if [ "$path" = "./usr/bin/ParameterTAUVO" ] || [ "$path" = "./usr/bin/tauvo-card" ]; then
             [ "$mode" = "-rwxr-xr-x" ] || fail "$path has mode $mode"
         else
             [ "$mode" = "-rw-r--r--" ] || fail "$path has mode $mode"
@@ -89,7 +89,8 @@ done <"$work/contents"
 for path in ./usr/bin/ParameterTAUVO ./usr/share/doc/$pkg/copyright \
             ./usr/share/applications/de.velmor.ParameterTAUVO.desktop \
             ./usr/share/metainfo/de.velmor.ParameterTAUVO.metainfo.xml \
-            ./usr/share/man/man1/ParameterTAUVO.1.gz; do
+            ./usr/share/man/man1/ParameterTAUVO.1.gz ./usr/bin/tauvo-card \
+            ./usr/share/man/man1/tauvo-card.1.gz ./usr/share/bash-completion/completions/tauvo-card; do
     grep -q " $path\$" "$work/contents" || fail "$path is not in the package"
 done
 
@@ -106,6 +107,9 @@ while read -r path; do
 done <"$work/list"
 file -L /usr/bin/ParameterTAUVO
 file -L /usr/bin/ParameterTAUVO | grep -q ", stripped" || fail "the installed program is not stripped"
+file -L /usr/bin/tauvo-card | grep -q ", stripped" || fail "the installed tauvo-card is not stripped"
+/usr/bin/tauvo-card check /usr/bin/tauvo-card >"$work/check.log" 2>&1 && fail "tauvo-card accepted a program as a parameter file"
+grep -q "keine TAUVO Parameter Datei" "$work/check.log" || { cat "$work/check.log"; fail "the installed tauvo-card does not check files"; }
 
 echo "== starting the installed program"
 home=$work/home

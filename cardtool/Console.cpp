@@ -1,0 +1,48 @@
+#include "cardtool/Console.h"
+
+namespace {
+
+// Large enough that a check over ten thousand files writes a few dozen
+// times, small enough that a long run still shows progress.
+constexpr int FlushThreshold = 64 * 1024;
+
+} // namespace
+
+Console::~Console()
+{
+    flush();
+}
+
+void Console::out(const QString &line)
+{
+    pending += line.toUtf8();
+    pending += '\n';
+    if (pending.size() >= FlushThreshold)
+        flush();
+}
+
+void Console::outRaw(const QByteArray &text)
+{
+    pending += text;
+    if (pending.size() >= FlushThreshold)
+        flush();
+}
+
+void Console::err(const QString &line)
+{
+    // What was said on standard output so far comes first when both go to
+    // the same terminal.
+    flush();
+    const QByteArray bytes = line.toUtf8() + '\n';
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+    std::fflush(stderr);
+}
+
+void Console::flush()
+{
+    if (pending.isEmpty())
+        return;
+    std::fwrite(pending.constData(), 1, size_t(pending.size()), stdout);
+    std::fflush(stdout);
+    pending.clear();
+}

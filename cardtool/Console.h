@@ -1,0 +1,34 @@
+#ifndef CONSOLE_H
+#define CONSOLE_H
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdio>
+
+// Standard output and standard error for the card tool, as UTF-8 whatever
+// the locale says. Standard output is collected and written in large
+// pieces, so a check over thousands of files costs one write per many
+// lines rather than one per line; standard error goes out at once, so a
+// message is never held back behind a crash.
+class Console
+{
+public:
+    Console() = default;
+    ~Console();
+    Console(const Console &) = delete;
+    Console &operator=(const Console &) = delete;
+
+    // One line on standard output; the line break is added.
+    void out(const QString &line);
+    // Text on standard output as it is.
+    void outRaw(const QByteArray &text);
+    // One line on standard error; the line break is added.
+    void err(const QString &line);
+    void flush();
+
+private:
+    QByteArray pending;
+};
+
+#endif // CONSOLE_H

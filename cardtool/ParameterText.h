@@ -1,0 +1,45 @@
+#ifndef PARAMETERTEXT_H
+#define PARAMETERTEXT_H
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include "params/FormModel.h"
+#include "params/ParameterBlock.h"
+
+// The card tool's words for a parameter set: the sheet's labels and units
+// for people, fixed English keys for scripts, and for every field of the
+// block both the number it stores and the value the form makes of it.
+class ParameterText
+{
+    Q_DECLARE_TR_FUNCTIONS(ParameterText)
+
+public:
+    // The labelled text of "show": the sheet's labels and units, then the
+    // estimate the window shows under "Hinweis:".
+    static QStringList show(const ParameterBlock &block, bool legacy);
+    // The object of "show --json", indented, with a final line break.
+    static QByteArray json(const ParameterBlock &block, bool legacy);
+
+    // For every field whose bytes the window would write differently after
+    // opening the block: "label: gespeichert X, nach dem Öffnen Y".
+    // opened is the block the form builds after the fill, fillChanges what
+    // the fill reported. An invalid date or time leaves the form as it was;
+    // keptIsKnown says whether that value means anything to the reader
+    // (the form the tool filled) or not (a window in whatever state).
+    static QStringList changes(const ParameterBlock &stored, const ParameterBlock &opened,
+                               const QVector<FormAdjustment> &fillChanges, bool keptIsKnown = false);
+
+    // One adjustment of the form's rules as a line for standard error.
+    static QString adjustment(const FormAdjustment &change);
+
+    // A control's value in the units the sheet shows (tenths as "0.7 K").
+    static QString formValue(FormField field, int value);
+    static QString fieldLabel(FormField field);
+    static QString intervalText(int seconds);
+};
+
+#endif // PARAMETERTEXT_H

@@ -1,0 +1,909 @@
+// tauvo-card driven as a process, on files the tests write byte by byte.
+// The expected blocks are put together here from the layout of the block
+// (offsets, little-endian numbers, BCD clock), never by the program's own
+// encoder, so a fault shared by the encoder and the tool still shows.
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QString Tool = QStringLiteral(TAUVO_CARD_PATH);
+
+// --- Blocks written by hand -------------------------------------------------
+
+void put8(QByteArray &b, int offset, int value)
+{
+    b[offset] = char(value & 0xFF);
+}
+
+void put16(QByteArray &b, int offset, int value)
+{
+    b[offset] = char(value & 0xFF);
+    b[offset + 1] = char((value >> 8) & 0xFF);
+}
+
+void putText(QByteArray &b, int offset, int width, const QByteArray &latin1)
+{
+    for (int i = 0; i < width; ++i)
+        b[offset + i] = i < latin1.size() ? latin1.at(i) : '\0';
+}
+
+// The built-in block: 15.12.2015 15:17, correction 0, 1800 s, 5..25 °C,
+// 45..55 %, frost -5 °C, hystereses 1.0 and 0.7.
+QByteArray defaultBlock()
+{
+    QByteArray b(512, '\0');
+    putText(b, 0, 11, "TAUVOSETV30");
+    put8(b, 12, 0x33);
+    put8(b, 13, 0x55);
+    put8(b, 14, 0x77);
+    put8(b, 15, 0x99);
+    put8(b, 20, 0x15);
+    put8(b, 21, 0x12);
+    put8(b, 22, 0x15);
+    put8(b, 23, 0x15);
+    put8(b, 24, 0x17);
+    put16(b, 32, 500);
+    put16(b, 34, 2500);
+    put16(b, 36, 4500);
+    put16(b, 38, 5500);
+    put16(b, 40, -500);
+    put16(b, 48, 700);
+    put16(b, 52, 100);
+    put16(b, 56, 1800);
+    put16(b, 58, 0);
+    putText(b, 448, 48, "TAUVO Testger\xe4t");
+    putText(b, 496, 16, "Velmor GmbH");
+    return b;
+}
+
+// The default block with some 16-bit fields changed: {offset, value}, ...
+QByteArray with16(std::initializer_list<std::pair<int, int>> fields, QByteArray b = defaultBlock())
+{
+    for (const auto &f : fields)
+        put16(b, f.first, f.second);
+    return b;
+}
+
+QByteArray with8(std::initializer_list<std::pair<int, int>> fields, QByteArray b = defaultBlock())
+{
+    for (const auto &f : fields)
+        put8(b, f.first, f.second);
+    return b;
+}
+
+// The card file for firmware before Rev. 02, swapped by hand.
+QByteArray legacyOf(QByteArray b)
+{
+    putText(b, 0, 11, "TAUVOSETV20");
+    for (int offset : {32, 34, 36, 38, 40, 48, 52, 56})
+    {
+        const char low = b.at(offset);
+        b[offset] = b.at(offset + 1);
+        b[offset + 1] = low;
+    }
+    return b;
+}
+
+// --- Running the tool ---------------------------------------------------------
+
+struct Result
+{
+    int exitCode = -1;
+    QStringList out;
+    QStringList err;
+};
+
+QStringList linesOf(const QByteArray &bytes)
+{
+    QStringList lines = QString::fromUtf8(bytes).split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+Result runTool(const QStringList &arguments)
+{
+    QProcess process;
+    process.setProgram(Tool);
+    process.setArguments(arguments);
+    process.start();
+    Result r;
+    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
+        return r;
+    r.exitCode = process.exitCode();
+    r.out = linesOf(process.readAllStandardOutput());
+    r.err = linesOf(process.readAllStandardError());
+    return r;
+}
+
+bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.flush();
+}
+
+QByteArray readBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The first offset where two blocks differ, for a readable failure.
+QString firstDifference(const QByteArray &got, const QByteArray &want)
+{
+    if (got.size() != want.size())
+        return QStringLiteral("size %1, expected %2").arg(got.size()).arg(want.size());
+    for (int i = 0; i < got.size(); ++i) {
+        if (got.at(i) != want.at(i)) {
+            return QStringLiteral("offset %1: %2, expected %3")
+                .arg(i)
+                .arg(quint8(got.at(i)), 2, 16, QLatin1Char('0'))
+                .arg(quint8(want.at(i)), 2, 16, QLatin1Char('0'));
+        }
+    }
+    return QString();
+}
+
+} // namespace
+
+class TestCardTool : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir;
+    QString path(const QString &name) const { return dir.filePath(name); }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir.isValid());
+        QVERIFY2(QFileInfo(Tool).isExecutable(), qPrintable(Tool));
+    }
+
+    void usage_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("outContains");
+        QTest::addColumn<QString>("errContains");
+
+        QTest::newRow("no command is a usage error") << QStringList() << 2 << QString() << "Kein Befehl";
+        QTest::newRow("unknown command") << QStringList{"copy"} << 2 << QString() << "Unbekannter Befehl \"copy\"";
+        QTest::newRow("unknown option") << QStringList{"show", "x.dat", "--yaml"} << 2 << QString() << "yaml";
+        QTest::newRow("missing file argument") << QStringList{"show"} << 2 << QString() << "Argumenten";
+        QTest::newRow("version") << QStringList{"--version"} << 0 << "tauvo-card 2." << QString();
+        QTest::newRow("help lists the commands") << QStringList{"--help"} << 0 << "batch CSV --template" << QString();
+        QTest::newRow("help of a command lists its options")
+            << QStringList{"set", "--help"} << 0 << "--hyst-humid" << QString();
+        QTest::newRow("value that is no number") << QStringList{"new", "x.dat", "--min-temp", "warm"} << 2
+                                                 << QString() << "--min-temp: \"warm\" ist kein gültiger Wert";
+        QTest::newRow("interval minutes past 59")
+            << QStringList{"new", "x.dat", "--interval", "0:75:00"} << 2 << QString() << "--interval";
+        QTest::newRow("hysteresis with two decimals")
+            << QStringList{"new", "x.dat", "--hyst-temp", "0.25"} << 2 << QString() << "--hyst-temp";
+        QTest::newRow("clock that is no date") << QStringList{"new", "x.dat", "--clock", "2024-02-30T10:00"} << 2
+                                               << QString() << "--clock";
+        QTest::newRow("batch without template")
+            << QStringList{"batch", "rows.csv", "--out-dir", "."} << 2 << QString() << "--template";
+    }
+
+    void usage()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, outContains);
+        QFETCH(QString, errContains);
+        QDir::setCurrent(dir.path());
+        const Result r = runTool(arguments);
+        QCOMPARE(r.exitCode, exitCode);
+        if (!outContains.isEmpty())
+            QVERIFY2(r.out.join('\n').contains(outContains), qPrintable(r.out.join('\n')));
+        if (!errContains.isEmpty())
+            QVERIFY2(r.err.join('\n').contains(errContains), qPrintable(r.err.join('\n')));
+        // A refused command writes nothing.
+        QVERIFY(!QFile::exists(path("x.dat")));
+    }
+
+    // What the window would refuse, and per field what it would change on
+    // opening: stored value, value after opening.
+    void check_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<int>("exitCode");
+
+        const QByteArray d = defaultBlock();
+        QTest::newRow("default block") << d << QStringList{"OK"} << 0;
+        QTest::newRow("511 bytes") << d.left(511)
+                                   << QStringList{"abgelehnt: 511 Bytes statt 512, keine TAUVO Parameter Datei"} << 1;
+        QTest::newRow("513 bytes") << d + 'x'
+                                   << QStringList{"abgelehnt: 513 Bytes statt 512, keine TAUVO Parameter Datei"} << 1;
+        QTest::newRow("empty file") << QByteArray()
+                                    << QStringList{"abgelehnt: 0 Bytes statt 512, keine TAUVO Parameter Datei"} << 1;
+        QTest::newRow("legacy card file") << legacyOf(d)
+                                          << QStringList{"abgelehnt: SD-Karten-Datei für Firmware vor Rev. 02 "
+                                                         "(TAUVOSETV20), keine Projektdatei"}
+                                          << 1;
+        QByteArray wrongMagic = d;
+        wrongMagic[10] = '1';
+        QTest::newRow("wrong magic") << wrongMagic
+                                     << QStringList{"abgelehnt: Kennung ist nicht TAUVOSETV30, keine TAUVO Parameter Datei"}
+                                     << 1;
+        QByteArray lowerMagic = d;
+        lowerMagic[0] = 't';
+        QTest::newRow("magic is case-sensitive") << lowerMagic
+                                                 << QStringList{"abgelehnt: Kennung ist nicht TAUVOSETV30, keine TAUVO "
+                                                                "Parameter Datei"}
+                                                 << 1;
+        QByteArray reserved = d;
+        reserved[11] = 'X';
+        reserved[16] = 1;
+        reserved[300] = 7;
+        QTest::newRow("byte 11 and reserved bytes are not looked at") << reserved << QStringList{"OK"} << 0;
+
+        // Every field at the ends of its control's range, and past them.
+        QTest::newRow("limits at their range ends")
+            << with16({{32, 0}, {34, 4000}, {36, 1000}, {38, 9000}, {40, -2000}, {52, 500}, {48, 5000}})
+            << QStringList{"OK"} << 0;
+        QTest::newRow("limits at the other range ends")
+            << with16({{32, 3900}, {34, 4000}, {36, 8900}, {38, 9000}, {40, 2000}, {52, 0}, {48, 0}})
+            << QStringList{"OK"} << 0;
+        QTest::newRow("negative min temperature from another tool reads as 650")
+            << with16({{32, -500}})
+            << QStringList{"min. Raumtemperatur: gespeichert 650.36 °C, nach dem Öffnen 24 °C"} << 1;
+        QTest::newRow("min above max: interlocks in fill order")
+            << with16({{32, 3000}, {34, 2000}})
+            << QStringList{"min. Raumtemperatur: gespeichert 30 °C, nach dem Öffnen 19 °C"} << 1;
+        QTest::newRow("max temperature past 40") << with16({{34, 4100}})
+                                                 << QStringList{"max. Raumtemperatur: gespeichert 41 °C, nach dem "
+                                                                "Öffnen 40 °C"}
+                                                 << 1;
+        QTest::newRow("remainder below a degree is dropped")
+            << with16({{32, 550}}) << QStringList{"min. Raumtemperatur: gespeichert 5.5 °C, nach dem Öffnen 5 °C"}
+            << 1;
+        QTest::newRow("humidity below 10 and above 90")
+            << with16({{36, 900}, {38, 9100}})
+            << QStringList{"min. Luftfeuchte: gespeichert 9 %, nach dem Öffnen 10 %",
+                           "max. Luftfeuchte: gespeichert 91 %, nach dem Öffnen 90 %"}
+            << 1;
+        QTest::newRow("frost below -20") << with16({{40, -2100}})
+                                         << QStringList{"Frostschutztemperatur: gespeichert -21 °C, nach dem Öffnen "
+                                                        "-20 °C"}
+                                         << 1;
+        QTest::newRow("frost at the largest signed number")
+            << with16({{40, 32767}})
+            << QStringList{"Frostschutztemperatur: gespeichert 327.67 °C, nach dem Öffnen 20 °C"} << 1;
+        QTest::newRow("negative frost truncates toward zero")
+            << with16({{40, -550}})
+            << QStringList{"Frostschutztemperatur: gespeichert -5.5 °C, nach dem Öffnen -5 °C"} << 1;
+        QTest::newRow("hystereses past 5.0")
+            << with16({{52, 510}, {48, 5100}})
+            << QStringList{"Hysterese Temperatur: gespeichert 5.1 K, nach dem Öffnen 5.0 K",
+                           "Hysterese Feuchte: gespeichert 5.1 g/kg, nach dem Öffnen 5.0 g/kg"}
+            << 1;
+        QTest::newRow("hystereses between steps")
+            << with16({{52, 105}, {48, 750}})
+            << QStringList{"Hysterese Temperatur: gespeichert 1.05 K, nach dem Öffnen 1.0 K",
+                           "Hysterese Feuchte: gespeichert 0.75 g/kg, nach dem Öffnen 0.7 g/kg"}
+            << 1;
+        QTest::newRow("correction at both ends") << with16({{58, 199}}) << QStringList{"OK"} << 0;
+        QTest::newRow("correction none") << with16({{58, -199}}) << QStringList{"OK"} << 0;
+        QTest::newRow("correction past 199")
+            << with16({{58, 200}})
+            << QStringList{"Zeitkorrektur: gespeichert 200 Min/Tag, nach dem Öffnen 199 Min/Tag"} << 1;
+        QTest::newRow("correction at the smallest signed number")
+            << with16({{58, -32768}}) << QStringList{"Zeitkorrektur: gespeichert -32768 Min/Tag, nach dem Öffnen keine"}
+            << 1;
+        QTest::newRow("interval 1 s")
+            << with16({{56, 1}}) << QStringList{"OK"} << 0;
+        QTest::newRow("interval 2 h") << with16({{56, 7200}}) << QStringList{"OK"} << 0;
+        QTest::newRow("interval 1 h 30 s") << with16({{56, 3630}}) << QStringList{"OK"} << 0;
+        QTest::newRow("interval 0 becomes 1 s")
+            << with16({{56, 0}}) << QStringList{"Intervall: gespeichert 00:00:00, nach dem Öffnen 00:00:01"} << 1;
+        QTest::newRow("interval minutes and seconds keep the minutes")
+            << with16({{56, 90}}) << QStringList{"Intervall: gespeichert 00:01:30, nach dem Öffnen 00:01:00"} << 1;
+        QTest::newRow("interval 9000 becomes 2 h")
+            << with16({{56, 9000}}) << QStringList{"Intervall: gespeichert 02:30:00, nach dem Öffnen 02:00:00"} << 1;
+        QTest::newRow("interval at the largest number")
+            << with16({{56, 65535}}) << QStringList{"Intervall: gespeichert 18:12:15, nach dem Öffnen 02:00:00"} << 1;
+
+        QTest::newRow("clock 01.01.2000 00:00") << with8({{20, 0x00}, {21, 0x01}, {22, 0x01}, {23, 0x00}, {24, 0x00}})
+                                                << QStringList{"OK"} << 0;
+        QTest::newRow("clock 31.12.2099 23:59") << with8({{20, 0x99}, {21, 0x12}, {22, 0x31}, {23, 0x23}, {24, 0x59}})
+                                                << QStringList{"OK"} << 0;
+        QTest::newRow("year byte FF reads 2255 and stays") << with8({{20, 0xFF}}) << QStringList{"OK"} << 0;
+        QTest::newRow("year byte A0 reads 2255 and is written FF")
+            << with8({{20, 0xA0}})
+            << QStringList{"Datum: gespeichert 15.12.2255 (BCD Jahr/Monat/Tag A0 12 15), nach dem Öffnen "
+                           "15.12.2255 (BCD Jahr/Monat/Tag FF 12 15)"}
+            << 1;
+        QTest::newRow("month 13 keeps the date")
+            << with8({{21, 0x13}})
+            << QStringList{"Datum: gespeichert 15.13.2015, nach dem Öffnen ungültig, das Formular behält seinen "
+                           "bisherigen Wert"}
+            << 1;
+        QTest::newRow("month 1A is no BCD")
+            << with8({{21, 0x1A}})
+            << QStringList{"Datum: gespeichert 15.255.2015 (BCD Jahr/Monat/Tag 15 1A 15), nach dem Öffnen ungültig, "
+                           "das Formular behält seinen bisherigen Wert"}
+            << 1;
+        QTest::newRow("30 February") << with8({{21, 0x02}, {22, 0x30}})
+                                     << QStringList{"Datum: gespeichert 30.02.2015, nach dem Öffnen ungültig, das "
+                                                    "Formular behält seinen bisherigen Wert"}
+                                     << 1;
+        QTest::newRow("hour 24 keeps the time")
+            << with8({{23, 0x24}})
+            << QStringList{"Uhrzeit: gespeichert 24:17, nach dem Öffnen ungültig, das Formular behält seinen "
+                           "bisherigen Wert"}
+            << 1;
+
+        QByteArray fullName = d;
+        putText(fullName, 448, 48, QByteArray(48, 'N'));
+        putText(fullName, 496, 16, QByteArray(16, 'P'));
+        QTest::newRow("name and place fill their fields") << fullName << QStringList{"OK"} << 0;
+        QByteArray latin1 = d;
+        putText(latin1, 448, 48, "K\xfchlraum \xb0\xff");
+        QTest::newRow("Latin-1 letters stay") << latin1 << QStringList{"OK"} << 0;
+        QByteArray afterZero = d;
+        afterZero[496 + 12] = 'X';
+        QTest::newRow("bytes after the zero of a text are lost")
+            << afterZero
+            << QStringList{"Installationsort: gespeichert \"Velmor GmbH\" (und Bytes nach dem Nullbyte: 56 65 6C 6D "
+                           "6F 72 20 47 6D 62 48 00 58 00 00 00), nach dem Öffnen \"Velmor GmbH\""}
+            << 1;
+    }
+
+    void check()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QStringList, lines);
+        QFETCH(int, exitCode);
+        const QString file = path(QStringLiteral("check.dat"));
+        QVERIFY(writeBytes(file, content));
+        const Result r = runTool({"check", file});
+        QStringList expected;
+        for (const QString &line : lines)
+            expected << file + QStringLiteral(": ") + line;
+        QCOMPARE(r.out, expected);
+        QCOMPARE(r.exitCode, exitCode);
+        QVERIFY(r.err.isEmpty());
+        // Checking never changes the file.
+        QCOMPARE(readBytes(file), content);
+    }
+
+    void checkManyFiles_data()
+    {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("all fine") << QStringList{"a.dat", "b.dat"} << 0;
+        QTest::newRow("a finding makes 1") << QStringList{"a.dat", "bad.dat", "b.dat"} << 1;
+        QTest::newRow("a missing file makes 2 whatever comes after")
+            << QStringList{"missing.dat", "bad.dat", "a.dat"} << 2;
+        QTest::newRow("a folder cannot be read") << QStringList{"a.dat", "folder"} << 2;
+    }
+
+    void checkManyFiles()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(int, exitCode);
+        QVERIFY(writeBytes(path("a.dat"), defaultBlock()));
+        QVERIFY(writeBytes(path("b.dat"), with16({{58, 5}})));
+        QVERIFY(writeBytes(path("bad.dat"), with16({{56, 0}})));
+        QVERIFY(QDir(dir.path()).mkpath("folder"));
+        QFile::remove(path("missing.dat"));
+
+        QStringList arguments{"check"};
+        for (const QString &f : files)
+            arguments << path(f);
+        const Result r = runTool(arguments);
+        QCOMPARE(r.exitCode, exitCode);
+        // One answer per file, in the order given.
+        QCOMPARE(r.out.size(), files.size());
+        for (int i = 0; i < files.size(); ++i)
+            QVERIFY2(r.out.at(i).startsWith(path(files.at(i)) + ": "), qPrintable(r.out.at(i)));
+        if (files.contains("missing.dat"))
+            QVERIFY(r.out.contains(path("missing.dat") + ": nicht lesbar: Datei nicht gefunden"));
+        if (files.contains("folder"))
+            QVERIFY(r.out.contains(path("folder") + ": nicht lesbar: ist ein Ordner"));
+    }
+
+    void showText_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("variant");
+        const QString current = QStringLiteral("Variante: aktuell (TAUVOSETV30)");
+        QTest::newRow("project file") << defaultBlock() << current;
+        QTest::newRow("legacy card file is read with its byte order")
+            << legacyOf(defaultBlock())
+            << QStringLiteral("Variante: alt, SD-Karten-Datei für Firmware vor Rev. 02 (TAUVOSETV20)");
+    }
+
+    void showText()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, variant);
+        const QString file = path("show.dat");
+        QVERIFY(writeBytes(file, content));
+        const Result r = runTool({"show", file});
+        QCOMPARE(r.exitCode, 0);
+        const QStringList expected{
+            variant,
+            "Gerätename: TAUVO Testgerät",
+            "Installationsort: Velmor GmbH",
+            "Datum/Uhrzeit: 15.12.2015 / 15:17",
+            "Zeitkorrektur: 0 Min/Tag",
+            "Intervall: 00:30:00",
+            "min. Raumtemperatur: 5 °C",
+            "max. Raumtemperatur: 25 °C",
+            "Frostschutztemperatur: -5 °C",
+            "min. Luftfeuchte: 45 %",
+            "max. Luftfeuchte: 55 %",
+            "Hysterese Temperatur: 1.0 K",
+            "Hysterese Feuchte: 0.7 g/kg",
+            "Hinweis:",
+            "Es werden pro Monat ca. 90 kB (0.1 MB) auf die Karte geschrieben.",
+            "Ältere Programme wie Excel 2007 können nur 65536 Datensätze anzeigen.",
+            "Diese Grenze wäre nach ca. 3 Jahren und 270 Tagen erreicht!",
+        };
+        QCOMPARE(r.out, expected);
+    }
+
+    void showEstimateForTheFormsInterval()
+    {
+        // 9000 s is 2 h 30 min in the file; the form shows 2 h and the
+        // estimate for 7200 s.
+        const QString file = path("show.dat");
+        QVERIFY(writeBytes(file, with16({{56, 9000}})));
+        const Result r = runTool({"show", file});
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY(r.out.contains("Intervall: 02:30:00"));
+        QVERIFY(r.out.contains("(für das Intervall 02:00:00, das das Formular daraus macht)"));
+        QVERIFY(r.out.contains("Diese Grenze wäre nach ca. 14 Jahren und 351 Tagen erreicht!"));
+    }
+
+    void showJson_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QByteArray>("expected");
+
+        QTest::newRow("default block")
+            << defaultBlock()
+            << QByteArray(R"({"variant":"current","clock":{"year":2015,"month":12,"day":15,"hour":15,"minute":17},
+                "timeError":0,"interval":1800,"minTemp":5,"maxTemp":25,"iceTemp":-5,"minHumid":45,"maxHumid":55,
+                "hystTemp":10,"hystHumid":7,"name":"TAUVO Testgerät","place":"Velmor GmbH","raw":{}})");
+        QTest::newRow("legacy variant")
+            << legacyOf(with16({{32, 1200}, {56, 60}}))
+            << QByteArray(R"({"variant":"legacy","clock":{"year":2015,"month":12,"day":15,"hour":15,"minute":17},
+                "timeError":0,"interval":60,"minTemp":12,"maxTemp":25,"iceTemp":-5,"minHumid":45,"maxHumid":55,
+                "hystTemp":10,"hystHumid":7,"name":"TAUVO Testgerät","place":"Velmor GmbH","raw":{}})");
+        QTest::newRow("numbers the form cannot show are kept under raw")
+            << with8({{21, 0x1A}}, with16({{32, -500}, {34, 2550}, {40, -2100}, {48, 750}, {52, 105}, {56, 9000},
+                                           {58, -300}, {36, 900}}))
+            << QByteArray(R"({"variant":"current","clock":{"year":2015,"month":255,"day":15,"hour":15,"minute":17},
+                "timeError":-300,"interval":9000,"minTemp":650,"maxTemp":25,"iceTemp":-21,"minHumid":9,
+                "maxHumid":55,"hystTemp":10,"hystHumid":7,"name":"TAUVO Testgerät","place":"Velmor GmbH",
+                "raw":{"clock":{"year":21,"month":26,"day":21,"hour":21,"minute":23},"minTemp":65036,
+                "maxTemp":2550,"iceTemp":-2100,"minHumid":900,"hystTemp":105,"hystHumid":750,
+                "interval":9000,"timeError":-300}})");
+    }
+
+    void showJson()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QByteArray, expected);
+        const QString file = path("show.dat");
+        QVERIFY(writeBytes(file, content));
+        QProcess process;
+        process.start(Tool, {"show", file, "--json"});
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitCode(), 0);
+        QJsonParseError error;
+        const QJsonDocument got = QJsonDocument::fromJson(process.readAllStandardOutput(), &error);
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        const QJsonDocument want = QJsonDocument::fromJson(expected, &error);
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        QCOMPARE(got.object(), want.object());
+    }
+
+    void showRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("short file") << "short.dat" << defaultBlock().left(100) << 1;
+        QTest::newRow("other file") << "other.dat" << QByteArray(512, 'x') << 1;
+        QTest::newRow("missing file") << "" << QByteArray() << 2;
+    }
+
+    void showRefused()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(int, exitCode);
+        QString file = path("does-not-exist.dat");
+        if (!name.isEmpty()) {
+            file = path(name);
+            QVERIFY(writeBytes(file, content));
+        }
+        const Result r = runTool({"show", file});
+        QCOMPARE(r.exitCode, exitCode);
+        QVERIFY(r.out.isEmpty());
+        QCOMPARE(r.err.size(), 1);
+        QVERIFY(r.err.first().startsWith(file + ": "));
+    }
+
+    // "new" from the built-in block: the values in the order given, as a
+    // user would move the controls, every adjustment on standard error.
+    void newFile_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::addColumn<QStringList>("messages");
+
+        QTest::newRow("no options give the built-in block") << QStringList() << defaultBlock() << QStringList();
+        QTest::newRow("min temperature pushes max")
+            << QStringList{"--min-temp", "30"} << with16({{32, 3000}, {34, 3100}})
+            << QStringList{"--min-temp: max. Raumtemperatur: 25 °C → 31 °C (vom Partnerwert verschoben)"};
+        QTest::newRow("max first, then min: min pushes max")
+            << QStringList{"--max-temp", "10", "--min-temp", "20"} << with16({{32, 2000}, {34, 2100}})
+            << QStringList{"--min-temp: max. Raumtemperatur: 10 °C → 21 °C (vom Partnerwert verschoben)"};
+        QTest::newRow("min first, then max: max pushes min")
+            << QStringList{"--min-temp", "20", "--max-temp", "10"} << with16({{32, 900}, {34, 1000}})
+            << QStringList{"--max-temp: min. Raumtemperatur: 20 °C → 9 °C (vom Partnerwert verschoben)"};
+        QTest::newRow("humidity clamped to its range")
+            << QStringList{"--min-humid", "5", "--max-humid", "95"} << with16({{36, 1000}, {38, 9000}})
+            << QStringList{"--min-humid: min. Luftfeuchte: 5 % → 10 % (außerhalb des Bereichs, begrenzt)",
+                           "--max-humid: max. Luftfeuchte: 95 % → 90 % (außerhalb des Bereichs, begrenzt)"};
+        QTest::newRow("frost at both ends")
+            << QStringList{"--frost", "-20"} << with16({{40, -2000}}) << QStringList();
+        QTest::newRow("frost past its range")
+            << QStringList{"--frost", "25"} << with16({{40, 2000}})
+            << QStringList{"--frost: Frostschutztemperatur: 25 °C → 20 °C (außerhalb des Bereichs, begrenzt)"};
+        QTest::newRow("hystereses in tenths") << QStringList{"--hyst-temp", "0.7", "--hyst-humid", "5"}
+                                              << with16({{52, 70}, {48, 5000}}) << QStringList();
+        QTest::newRow("hysteresis past 5.0")
+            << QStringList{"--hyst-temp", "6.5"} << with16({{52, 500}})
+            << QStringList{"--hyst-temp: Hysterese Temperatur: 6.5 K → 5.0 K (außerhalb des Bereichs, begrenzt)"};
+        QTest::newRow("correction none") << QStringList{"--correction", "none"} << with16({{58, -199}})
+                                         << QStringList();
+        QTest::newRow("correction clamped")
+            << QStringList{"--correction", "250"} << with16({{58, 199}})
+            << QStringList{"--correction: Zeitkorrektur: 250 Min/Tag → 199 Min/Tag (außerhalb des Bereichs, "
+                           "begrenzt)"};
+        QTest::newRow("interval as H:MM:SS") << QStringList{"--interval", "1:00:30"} << with16({{56, 3630}})
+                                             << QStringList();
+        QTest::newRow("interval in seconds below a minute") << QStringList{"--interval", "45s"} << with16({{56, 45}})
+                                                            << QStringList();
+        QTest::newRow("interval in minutes") << QStringList{"--interval", "15m"} << with16({{56, 900}})
+                                             << QStringList();
+        QTest::newRow("interval in hours") << QStringList{"--interval", "2h"} << with16({{56, 7200}})
+                                           << QStringList();
+        QTest::newRow("90 s keeps the minute")
+            << QStringList{"--interval", "90s"} << with16({{56, 60}})
+            << QStringList{"--interval: Intervall: 00:01:30 → 00:01:00 (Intervallregel)"};
+        QTest::newRow("2 h 30 min becomes 2 h")
+            << QStringList{"--interval", "150m"} << with16({{56, 7200}})
+            << QStringList{"--interval: Intervall: 02:30:00 → 02:00:00 (Intervallregel)"};
+        QTest::newRow("zero becomes 1 s")
+            << QStringList{"--interval", "0:00:00"} << with16({{56, 1}})
+            << QStringList{"--interval: Intervall: 00:00:00 → 00:00:01 (Intervallregel)"};
+        QTest::newRow("3 h clamped to 2 h")
+            << QStringList{"--interval", "3h"} << with16({{56, 7200}})
+            << QStringList{"--interval: Intervall: 03:00:00 → 02:00:00 (außerhalb des Bereichs, begrenzt)"};
+        QTest::newRow("the last of a repeated option wins")
+            << QStringList{"--interval", "2h", "--frost", "3", "--interval", "10s"}
+            << with16({{56, 10}, {40, 300}}) << QStringList();
+
+        QByteArray clock = with8({{20, 0x24}, {21, 0x03}, {22, 0x01}, {23, 0x08}, {24, 0x30}});
+        QTest::newRow("clock") << QStringList{"--clock", "2024-03-01T08:30"} << clock << QStringList();
+        QTest::newRow("clock year beyond 2099")
+            << QStringList{"--clock", "2100-01-01T00:00"}
+            << with8({{20, 0xFF}, {21, 0x01}, {22, 0x01}, {23, 0x00}, {24, 0x00}})
+            << QStringList{"--clock: Datum: das Jahr 2100 lässt sich auf der Karte nicht speichern, sie liest 2255"};
+
+        QByteArray names = defaultBlock();
+        putText(names, 448, 48, "K\xfchlraum 3");
+        putText(names, 496, 16, "Halle B");
+        QTest::newRow("Latin-1 texts") << QStringList{"--name", "Kühlraum 3", "--place", "Halle B"} << names
+                                       << QStringList();
+        QByteArray cut = defaultBlock();
+        putText(cut, 496, 16, "0123456789ABCDEF");
+        QTest::newRow("text cut to its field")
+            << QStringList{"--place", "0123456789ABCDEFGH"} << cut
+            << QStringList{"--place: Installationsort: \"0123456789ABCDEFGH\" → \"0123456789ABCDEF\" (auf die "
+                           "Feldlänge gekürzt)"};
+        QByteArray euro = defaultBlock();
+        putText(euro, 448, 48, "Preis ? 5");
+        QTest::newRow("character outside Latin-1 becomes ?")
+            << QStringList{"--name", "Preis € 5"} << euro
+            << QStringList{"--name: Gerätename: \"Preis € 5\" → \"Preis ? 5\" (Zeichen außerhalb von Latin-1 werden "
+                           "als \"?\" gespeichert)"};
+    }
+
+    void newFile()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QByteArray, expected);
+        QFETCH(QStringList, messages);
+        const QString out = path("new.dat");
+        QFile::remove(out);
+        const Result r = runTool(QStringList{"new", out} + options);
+        QCOMPARE(r.err, messages);
+        QCOMPARE(r.exitCode, 0);
+        const QByteArray got = readBytes(out);
+        QVERIFY2(got == expected, qPrintable(firstDifference(got, expected)));
+    }
+
+    void newClockNow()
+    {
+        const QString out = path("now.dat");
+        const QDateTime before = QDateTime::currentDateTime();
+        const Result r = runTool({"new", out, "--clock", "now"});
+        const QDateTime after = QDateTime::currentDateTime();
+        QCOMPARE(r.exitCode, 0);
+        const QByteArray got = readBytes(out);
+        QCOMPARE(got.size(), 512);
+        auto bcd = [](int n) { return char(((n / 10) << 4) | (n % 10)); };
+        auto clockOf = [&bcd](const QDateTime &t) {
+            return QByteArray() + bcd(t.date().year() - 2000) + bcd(t.date().month()) + bcd(t.date().day())
+                   + bcd(t.time().hour()) + bcd(t.time().minute());
+        };
+        const QByteArray clock = got.mid(20, 5);
+        QVERIFY(clock == clockOf(before) || clock == clockOf(after));
+    }
+
+    void setFile_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::addColumn<QStringList>("messages");
+
+        QTest::newRow("one value changes one field")
+            << with16({{58, 12}}) << QStringList{"--max-humid", "60"} << with16({{58, 12}, {38, 6000}})
+            << QStringList();
+        QByteArray reserved = defaultBlock();
+        reserved[300] = 9;
+        QTest::newRow("reserved bytes are cleared like the window's save")
+            << reserved << QStringList() << defaultBlock() << QStringList();
+        QTest::newRow("what opening changes is reported first")
+            << with16({{32, 3000}, {34, 2000}}) << QStringList{"--frost", "2"}
+            << with16({{32, 1900}, {34, 2000}, {40, 200}})
+            << QStringList{"FILE: beim Öffnen: min. Raumtemperatur: gespeichert 30 °C, nach dem Öffnen 19 °C"};
+        QTest::newRow("an invalid date keeps the built-in one")
+            << with8({{21, 0x13}}) << QStringList() << defaultBlock()
+            << QStringList{"FILE: beim Öffnen: Datum: gespeichert 15.13.2015, nach dem Öffnen ungültig, es bleibt "
+                           "15.12.2015"};
+    }
+
+    void setFile()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QStringList, options);
+        QFETCH(QByteArray, expected);
+        QFETCH(QStringList, messages);
+        const QString file = path("set.dat");
+        QVERIFY(writeBytes(file, content));
+        const Result r = runTool(QStringList{"set", file} + options);
+        QCOMPARE(r.err, messages.replaceInStrings("FILE", file));
+        QCOMPARE(r.exitCode, 0);
+        const QByteArray got = readBytes(file);
+        QVERIFY2(got == expected, qPrintable(firstDifference(got, expected)));
+    }
+
+    void setToOtherFile()
+    {
+        const QString source = path("source.dat");
+        const QString target = path("target.dat");
+        QVERIFY(writeBytes(source, defaultBlock()));
+        const Result r = runTool({"set", source, "--min-temp", "7", "-o", target});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(readBytes(source), defaultBlock());
+        QCOMPARE(readBytes(target), with16({{32, 700}}));
+    }
+
+    void setRefused_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("legacy card file is no project") << legacyOf(defaultBlock()) << 1;
+        QTest::newRow("513 bytes") << defaultBlock() + 'x' << 1;
+    }
+
+    void setRefused()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(int, exitCode);
+        const QString file = path("refused.dat");
+        QVERIFY(writeBytes(file, content));
+        const Result r = runTool({"set", file, "--min-temp", "7"});
+        QCOMPARE(r.exitCode, exitCode);
+        QCOMPARE(readBytes(file), content);
+    }
+
+    void writeFailure()
+    {
+        // A folder that does not exist: nothing is written, exit 2.
+        const QString out = path("no/such/folder/x.dat");
+        const Result r = runTool({"new", out});
+        QCOMPARE(r.exitCode, 2);
+        QCOMPARE(r.err, QStringList{out + ": Fehler beim Schreiben der Datei !"});
+        QVERIFY(!QFile::exists(out));
+    }
+
+    // The card file as the window's export writes it.
+    void card_data()
+    {
+        QTest::addColumn<QByteArray>("project");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<bool>("trailingSeparator");
+        QTest::addColumn<QByteArray>("expected");
+
+        QTest::newRow("legacy variant by default") << defaultBlock() << QStringList() << false
+                                                   << legacyOf(defaultBlock());
+        QTest::newRow("Rev. 02 writes the project's bytes")
+            << defaultBlock() << QStringList{"--rev02"} << false << defaultBlock();
+        QTest::newRow("a drive root keeps its one separator")
+            << defaultBlock() << QStringList{"--rev02"} << true << defaultBlock();
+        QTest::newRow("the form's rules run on the way")
+            << with16({{56, 9000}, {32, 3000}, {34, 2000}}) << QStringList() << false
+            << legacyOf(with16({{56, 7200}, {32, 1900}, {34, 2000}}));
+        QTest::newRow("negative fields swapped in the legacy variant")
+            << with16({{40, -2000}, {58, -199}}) << QStringList() << false
+            << legacyOf(with16({{40, -2000}, {58, -199}}));
+    }
+
+    void card()
+    {
+        QFETCH(QByteArray, project);
+        QFETCH(QStringList, options);
+        QFETCH(bool, trailingSeparator);
+        QFETCH(QByteArray, expected);
+        const QString file = path("project.dat");
+        QVERIFY(writeBytes(file, project));
+        QTemporaryDir drive;
+        QVERIFY(drive.isValid());
+        const Result r = runTool(QStringList{"card", file, drive.path() + (trailingSeparator ? "/" : "")} + options);
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(QDir(drive.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"TAUVOSET.DAT"});
+        const QByteArray got = readBytes(drive.filePath("TAUVOSET.DAT"));
+        QVERIFY2(got == expected, qPrintable(firstDifference(got, expected)));
+        QCOMPARE(readBytes(file), project);
+    }
+
+    void cardLegacyExampleBytes()
+    {
+        // The swapped fields of the default block, byte by byte.
+        const QString file = path("project.dat");
+        QVERIFY(writeBytes(file, defaultBlock()));
+        QTemporaryDir drive;
+        QCOMPARE(runTool({"card", file, drive.path()}).exitCode, 0);
+        const QByteArray got = readBytes(drive.filePath("TAUVOSET.DAT"));
+        QCOMPARE(got.left(12), QByteArray("TAUVOSETV20\0", 12));
+        QCOMPARE(got.mid(32, 10).toHex(' '), QByteArray("01 f4 09 c4 11 94 15 7c fe 0c"));
+        QCOMPARE(got.mid(48, 2).toHex(' '), QByteArray("02 bc"));
+        QCOMPARE(got.mid(52, 2).toHex(' '), QByteArray("00 64"));
+        QCOMPARE(got.mid(56, 4).toHex(' '), QByteArray("07 08 00 00"));
+    }
+
+    void cardRefused_data()
+    {
+        QTest::addColumn<QByteArray>("project");
+        QTest::addColumn<bool>("driveExists");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("legacy file as project") << legacyOf(defaultBlock()) << true << 1;
+        QTest::newRow("drive is no folder") << defaultBlock() << false << 2;
+    }
+
+    void cardRefused()
+    {
+        QFETCH(QByteArray, project);
+        QFETCH(bool, driveExists);
+        QFETCH(int, exitCode);
+        const QString file = path("project.dat");
+        QVERIFY(writeBytes(file, project));
+        QTemporaryDir drive;
+        const QString target = driveExists ? drive.path() : drive.filePath("gone");
+        const Result r = runTool({"card", file, target});
+        QCOMPARE(r.exitCode, exitCode);
+        QVERIFY(!QFile::exists(target + "/TAUVOSET.DAT"));
+    }
+
+    void batch_data()
+    {
+        QTest::addColumn<QByteArray>("csv");
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QList<QByteArray>>("expected");
+
+        QByteArray kitchen = with16({{32, 1800}, {56, 900}});
+        putText(kitchen, 448, 48, "K\xfc" "che, Nord");
+        QTest::newRow("two rows")
+            << QByteArray("file,name,min-temp,interval\n"
+                          "kitchen.dat,\"Küche, Nord\",18,15m\n"
+                          "hall.dat,,,2h\n")
+            << QStringList{"kitchen.dat", "hall.dat"} << QList<QByteArray>{kitchen, with16({{56, 7200}})};
+        QTest::newRow("semicolons and Windows line ends")
+            << QByteArray("file;max-temp;frost\r\nwarm.dat;35;-20\r\n")
+            << QStringList{"warm.dat"} << QList<QByteArray>{with16({{34, 3500}, {40, -2000}})};
+        QTest::newRow("columns apply left to right")
+            << QByteArray("max-temp,min-temp,file\n10,20,a.dat\n") << QStringList{"a.dat"}
+            << QList<QByteArray>{with16({{32, 2000}, {34, 2100}})};
+        QByteArray padded = with16({{40, -300}});
+        putText(padded, 496, 16, " Halle ");
+        QTest::newRow("numbers may be padded, texts keep their spaces")
+            << QByteArray("file,frost,place\n a.dat , -3 , Halle \n") << QStringList{"a.dat"}
+            << QList<QByteArray>{padded};
+        QByteArray quoted = defaultBlock();
+        putText(quoted, 496, 16, "Raum \"A\"");
+        QTest::newRow("doubled quotes") << QByteArray("file,place\nq.dat,\"Raum \"\"A\"\"\"\n")
+                                        << QStringList{"q.dat"} << QList<QByteArray>{quoted};
+    }
+
+    void batch()
+    {
+        QFETCH(QByteArray, csv);
+        QFETCH(QStringList, files);
+        QFETCH(QList<QByteArray>, expected);
+        QTemporaryDir out;
+        const QString csvFile = path("rows.csv");
+        const QString templateFile = path("template.dat");
+        QVERIFY(writeBytes(csvFile, csv));
+        QVERIFY(writeBytes(templateFile, defaultBlock()));
+        const Result r = runTool({"batch", csvFile, "--template", templateFile, "--out-dir", out.path()});
+        QCOMPARE(r.exitCode, 0);
+        QStringList sorted = files;
+        sorted.sort();
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), sorted);
+        for (int i = 0; i < files.size(); ++i) {
+            const QByteArray got = readBytes(out.filePath(files.at(i)));
+            QVERIFY2(got == expected.at(i), qPrintable(files.at(i) + ": " + firstDifference(got, expected.at(i))));
+        }
+    }
+
+    void batchRefused_data()
+    {
+        QTest::addColumn<QByteArray>("csv");
+        QTest::addColumn<QString>("error");
+
+        QTest::newRow("bad value in the third line")
+            << QByteArray("file,min-temp\na.dat,10\nb.dat,warm\n") << "Zeile 3: --min-temp: \"warm\"";
+        QTest::newRow("line number counts lines of quoted fields")
+            << QByteArray("file,name,frost\na.dat,\"zwei\nZeilen\",1\nb.dat,x,kalt\n") << "Zeile 4: --frost";
+        QTest::newRow("unknown column") << QByteArray("file,colour\na.dat,red\n") << "Zeile 1: unbekannte Spalte \"colour\"";
+        QTest::newRow("no file column") << QByteArray("name\nx\n") << "Zeile 1: die Spalte \"file\" fehlt";
+        QTest::newRow("same file twice")
+            << QByteArray("file\na.dat\na.dat\n") << "Zeile 3: die Datei \"a.dat\" steht schon in einer früheren Zeile";
+        QTest::newRow("file outside the folder")
+            << QByteArray("file\n../a.dat\n") << "Zeile 2: \"../a.dat\" ist kein Dateiname im Ausgabeordner";
+        QTest::newRow("missing field") << QByteArray("file,frost\na.dat,1\nb.dat\n") << "Zeile 3: 1 Felder statt 2";
+        QTest::newRow("quote left open") << QByteArray("file,name\na.dat,\"open\n") << "Zeile 2: Anführungszeichen";
+    }
+
+    void batchRefused()
+    {
+        QFETCH(QByteArray, csv);
+        QFETCH(QString, error);
+        QTemporaryDir out;
+        const QString csvFile = path("rows.csv");
+        const QString templateFile = path("template.dat");
+        QVERIFY(writeBytes(csvFile, csv));
+        QVERIFY(writeBytes(templateFile, defaultBlock()));
+        const Result r = runTool({"batch", csvFile, "--template", templateFile, "--out-dir", out.path()});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.join('\n').contains(error), qPrintable(r.err.join('\n')));
+        // Nothing written, not even the good rows.
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCardTool)
+#include "tst_cardtool.moc"
