@@ -1,8 +1,8 @@
 #include "app/DefaultGeometry.h"
 
 #include <QDataStream>
-#include <QIODevice>
 #include <QGuiApplication>
+#include <QIODevice>
 #include <QScreen>
 
 namespace {
@@ -47,17 +47,17 @@ int primaryScreenWidth()
 
 QByteArray defaultMainWindowGeometry()
 {
-    static const QByteArray record =
-        geometryRecord(QRect(QPoint(112, 114), QPoint(541, 735)), QRect(QPoint(120, 144), QPoint(533, 727)), 0,
-                       false, false, primaryScreenWidth());
+    static const QByteArray record = geometryRecord(QRect(QPoint(112, 114), QPoint(541, 735)),
+                                                    QRect(QPoint(120, 144), QPoint(533, 727)), 0, false, false,
+                                                    primaryScreenWidth());
     return record;
 }
 
 QByteArray defaultSimulationGeometry()
 {
-    static const QByteArray record =
-        geometryRecord(QRect(QPoint(542, 130), QPoint(1114, 631)), QRect(QPoint(550, 160), QPoint(1106, 623)), 0,
-                       false, false, primaryScreenWidth());
+    static const QByteArray record = geometryRecord(QRect(QPoint(542, 130), QPoint(1114, 631)),
+                                                    QRect(QPoint(550, 160), QPoint(1106, 623)), 0, false, false,
+                                                    primaryScreenWidth());
     return record;
 }
 
@@ -95,12 +95,11 @@ struct Edges
     qint64 bottom;
 
     explicit Edges(const QRect &r)
-        : left(r.left())
-        , top(r.top())
-        , right(r.right())
-        , bottom(r.bottom())
-    {
-    }
+        : left(r.left()),
+          top(r.top()),
+          right(r.right()),
+          bottom(r.bottom())
+    { }
     bool isValid() const { return left <= right && top <= bottom; }
     qint64 width() const { return right - left + 1; }
     qint64 height() const { return bottom - top + 1; }

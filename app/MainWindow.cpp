@@ -125,8 +125,6 @@ void MainWindow::updateDockPosition()
 // "15" for 1.5 K; the description carries the value as the LCD shows it.
 void MainWindow::describeHystereses()
 {
-    ui.slideHystTemp->setAccessibleDescription(
-        tr("%1 K").arg(QString::number(ui.slideHystTemp->value() / 10.0)));
-    ui.slideHystHumid->setAccessibleDescription(
-        tr("%1 g/m³").arg(QString::number(ui.slideHystHumid->value() / 10.0)));
+    ui.slideHystTemp->setAccessibleDescription(tr("%1 K").arg(QString::number(ui.slideHystTemp->value() / 10.0)));
+    ui.slideHystHumid->setAccessibleDescription(tr("%1 g/m³").arg(QString::number(ui.slideHystHumid->value() / 10.0)));
 }

@@ -24,8 +24,7 @@ const QLatin1String FileColumn("file");
 
 CardTool::CardTool(Console &console)
     : console(console)
-{
-}
+{ }
 
 int CardTool::usageError(const QString &text)
 {
@@ -70,14 +69,13 @@ int CardTool::run(const QStringList &arguments)
     const QCommandLineOption clockOption(QStringLiteral("clock"),
                                          tr("Datum und Uhrzeit der Karte setzen, now für jetzt."),
                                          QStringLiteral("now|YYYY-MM-DDTHH:MM"));
-    const QCommandLineOption templateOption(QStringLiteral("template"),
-                                            tr("Projektdatei, von der jede Zeile ausgeht."), tr("DATEI"));
+    const QCommandLineOption templateOption(QStringLiteral("template"), tr("Projektdatei, von der jede Zeile ausgeht."),
+                                            tr("DATEI"));
     const QCommandLineOption outDirOption(QStringLiteral("out-dir"), tr("Ordner für die neuen Projektdateien."),
                                           tr("ORDNER"));
 
     if (!known) {
-        parser.addPositionalArgument(tr("BEFEHL"), tr("show, check, new, set, card oder batch"),
-                                     tr("BEFEHL"));
+        parser.addPositionalArgument(tr("BEFEHL"), tr("show, check, new, set, card oder batch"), tr("BEFEHL"));
     } else if (command == QLatin1String("show")) {
         parser.addPositionalArgument(command, tr("Parameter einer Projekt- oder Kartendatei anzeigen."));
         parser.addPositionalArgument(tr("DATEI"), tr("Projektdatei oder TAUVOSET.DAT."));
@@ -122,9 +120,7 @@ int CardTool::run(const QStringList &arguments)
 
     QStringList args = parser.positionalArguments();
     args.removeFirst();
-    auto wrongCount = [this, &command]() {
-        return usageError(tr("Falsche Zahl von Argumenten für %1.").arg(command));
-    };
+    auto wrongCount = [this, &command]() { return usageError(tr("Falsche Zahl von Argumenten für %1.").arg(command)); };
 
     if (command == QLatin1String("show"))
         return args.size() == 1 ? show(args.first(), parser.isSet(jsonOption)) : wrongCount();

@@ -4,9 +4,8 @@ bool CsvReader::parse(const QString &text, QVector<Record> *records, QString *er
 {
     const int headerEnd = text.indexOf(QLatin1Char('\n'));
     const QString header = text.left(headerEnd < 0 ? text.size() : headerEnd);
-    const QChar separator = header.contains(QLatin1Char(';')) && !header.contains(QLatin1Char(','))
-                                ? QLatin1Char(';')
-                                : QLatin1Char(',');
+    const QChar separator = header.contains(QLatin1Char(';')) && !header.contains(QLatin1Char(',')) ? QLatin1Char(';')
+                                                                                                    : QLatin1Char(',');
 
     int line = 1;
     Record record;

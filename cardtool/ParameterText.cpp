@@ -322,8 +322,8 @@ QStringList ParameterText::show(const ParameterBlock &block, bool legacy)
     const ParameterValues v = block.decode();
     lines << tr("Gerätename:") + QLatin1Char(' ') + v.name;
     lines << tr("Installationsort:") + QLatin1Char(' ') + v.place;
-    lines << tr("Datum/Uhrzeit:") + QLatin1Char(' ') + storedText(field(FormField::Date), block)
-                 + QStringLiteral(" / ") + storedText(field(FormField::Time), block);
+    lines << tr("Datum/Uhrzeit:") + QLatin1Char(' ') + storedText(field(FormField::Date), block) + QStringLiteral(" / ")
+                 + storedText(field(FormField::Time), block);
     lines << tr("Zeitkorrektur:") + QLatin1Char(' ') + storedText(field(FormField::TimeError), block);
     lines << tr("Intervall:") + QLatin1Char(' ') + storedText(field(FormField::Hours), block);
     lines << tr("min. Raumtemperatur:") + QLatin1Char(' ') + storedText(field(FormField::MinTemp), block);

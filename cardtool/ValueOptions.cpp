@@ -113,9 +113,8 @@ QList<QCommandLineOption> ValueOptions::options()
         if (d.kind == Whole || d.kind == Correction || d.kind == Tenths) {
             const FormModel::Range r = FormModel::rangeOf(d.field);
             const QString range = tr(" Bereich %1 bis %2.");
-            description += d.kind == Tenths
-                               ? range.arg(r.minimum / 10.0, 0, 'f', 1).arg(r.maximum / 10.0, 0, 'f', 1)
-                               : range.arg(r.minimum).arg(r.maximum);
+            description += d.kind == Tenths ? range.arg(r.minimum / 10.0, 0, 'f', 1).arg(r.maximum / 10.0, 0, 'f', 1)
+                                            : range.arg(r.minimum).arg(r.maximum);
         }
         list << QCommandLineOption(QLatin1String(d.name), description, tr(d.valueName));
     }

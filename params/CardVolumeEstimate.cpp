@@ -46,31 +46,28 @@ QString CardVolumeEstimate::text() const
     QString pattern;
     switch (span) {
     case Years:
-        pattern = QCoreApplication::translate(
-            "MainWindow",
-            "Es werden pro Monat ca. %1 kB (%2 MB) auf die Karte geschrieben.\n"
-            "Ältere Programme wie Excel 2007 können nur 65536 Datensätze anzeigen.\n"
-            "Diese Grenze wäre nach ca. %3 Jahren und %4 Tagen erreicht!");
+        pattern = QCoreApplication::translate("MainWindow",
+                                              "Es werden pro Monat ca. %1 kB (%2 MB) auf die Karte geschrieben.\n"
+                                              "Ältere Programme wie Excel 2007 können nur 65536 Datensätze anzeigen.\n"
+                                              "Diese Grenze wäre nach ca. %3 Jahren und %4 Tagen erreicht!");
         break;
     case Days:
-        pattern = QCoreApplication::translate(
-            "MainWindow",
-            "Es werden pro Monat ca. %1 kB (%2 MB) auf die Karte geschrieben.\n"
-            "Ältere Programme wie Excel 2007 können nur 65536 Datensätze anzeigen.\n"
-            "Diese Grenze wäre nach ca. %3 Tagen und %4 Stunden erreicht!");
+        pattern = QCoreApplication::translate("MainWindow",
+                                              "Es werden pro Monat ca. %1 kB (%2 MB) auf die Karte geschrieben.\n"
+                                              "Ältere Programme wie Excel 2007 können nur 65536 Datensätze anzeigen.\n"
+                                              "Diese Grenze wäre nach ca. %3 Tagen und %4 Stunden erreicht!");
         break;
     case Hours:
-        pattern = QCoreApplication::translate(
-            "MainWindow",
-            "Es werden pro Monat ca. %1 kB (%2 MB) auf die Karte geschrieben.\n"
-            "Ältere Programme wie Excel 2007 können nur 65536 Datensätze anzeigen.\n"
-            "Diese Grenze wäre nach ca. %3 Stunden erreicht!");
+        pattern = QCoreApplication::translate("MainWindow",
+                                              "Es werden pro Monat ca. %1 kB (%2 MB) auf die Karte geschrieben.\n"
+                                              "Ältere Programme wie Excel 2007 können nur 65536 Datensätze anzeigen.\n"
+                                              "Diese Grenze wäre nach ca. %3 Stunden erreicht!");
         break;
     }
 
     // QString::number is locale-independent: always a point, no grouping.
-    QString result = pattern.arg(QString::number(kiloBytes), QString::number(megaBytes, 'f', 1),
-                                 QString::number(first));
+    QString result =
+        pattern.arg(QString::number(kiloBytes), QString::number(megaBytes, 'f', 1), QString::number(first));
     if (span != Hours)
         result = result.arg(QString::number(second));
     return result;

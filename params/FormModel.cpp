@@ -149,7 +149,8 @@ void FormModel::setValue(FormField field, int value)
 void FormModel::setDate(const QDate &date)
 {
     if (!date.isValid()) {
-        record(FormField::Date, FormAdjustment::InvalidKept, QString(), shownDate(currentDate.year(), currentDate.month(), currentDate.day()));
+        record(FormField::Date, FormAdjustment::InvalidKept, QString(),
+               shownDate(currentDate.year(), currentDate.month(), currentDate.day()));
         return;
     }
     const QDate bounded = qBound(minimumDate(), date, maximumDate());
@@ -172,7 +173,8 @@ void FormModel::setDate(int year, int month, int day)
 void FormModel::setTime(const QTime &time)
 {
     if (!time.isValid()) {
-        record(FormField::Time, FormAdjustment::InvalidKept, QString(), shownTime(currentTime.hour(), currentTime.minute()));
+        record(FormField::Time, FormAdjustment::InvalidKept, QString(),
+               shownTime(currentTime.hour(), currentTime.minute()));
         return;
     }
     currentTime = time;
@@ -317,10 +319,12 @@ void FormModel::valueChanged(FormField field, int value)
         moveBy(FormField::MinTemp, minimumForMaximum(value, number(FormField::MinTemp)), FormAdjustment::PartnerMoved);
         break;
     case FormField::MinHumid:
-        moveBy(FormField::MaxHumid, maximumForMinimum(value, number(FormField::MaxHumid)), FormAdjustment::PartnerMoved);
+        moveBy(FormField::MaxHumid, maximumForMinimum(value, number(FormField::MaxHumid)),
+               FormAdjustment::PartnerMoved);
         break;
     case FormField::MaxHumid:
-        moveBy(FormField::MinHumid, minimumForMaximum(value, number(FormField::MinHumid)), FormAdjustment::PartnerMoved);
+        moveBy(FormField::MinHumid, minimumForMaximum(value, number(FormField::MinHumid)),
+               FormAdjustment::PartnerMoved);
         break;
     case FormField::Hours:
     case FormField::Minutes:

@@ -8,10 +8,10 @@
 #include <io.h>
 #include <qt_windows.h>
 #else
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <cstdio>
 #endif
 
 #ifdef Q_OS_WIN

@@ -21,8 +21,8 @@ QString folderOf(const QString &path)
 
 void MainWindow::s_openProject()
 {
-    const QString path = QFileDialog::getOpenFileName(this, tr("Datei Öffnen"), projectDir,
-                                                      tr("TAUVO Parameter Datei (*.dat)"));
+    const QString path =
+        QFileDialog::getOpenFileName(this, tr("Datei Öffnen"), projectDir, tr("TAUVO Parameter Datei (*.dat)"));
     if (path.isEmpty())
         return;
 
@@ -75,8 +75,8 @@ void MainWindow::s_saveProject(QString *fName, bool doExp)
 
 void MainWindow::s_saveProjectAs()
 {
-    const QString path = QFileDialog::getSaveFileName(this, tr("Datei speichern"), projectDir,
-                                                      tr("TAUVO Parameter Datei (*.dat)"));
+    const QString path =
+        QFileDialog::getSaveFileName(this, tr("Datei speichern"), projectDir, tr("TAUVO Parameter Datei (*.dat)"));
     if (path.isEmpty())
         return;
 

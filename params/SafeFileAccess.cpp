@@ -67,16 +67,15 @@ bool writeFileReplacingLinks(const QString &path, const QByteArray &data)
     const QString folder = entry.absolutePath();
     QTemporaryFile file(folder + QLatin1Char('/') + entry.fileName() + QStringLiteral(".XXXXXX"));
     if (!file.open())
-        return !entry.isSymLink() && onlyRewritableInPlace(entry)
-               && rewriteInPlace(path, data, LinkHandling::Refuse);
+        return !entry.isSymLink() && onlyRewritableInPlace(entry) && rewriteInPlace(path, data, LinkHandling::Refuse);
 
     // A temporary file is private to its owner; the result should read like
     // the file it replaces, or like any new file.
     const bool replacesRegularFile = entry.isFile() && !entry.isSymLink();
-    file.setPermissions(replacesRegularFile ? entry.permissions()
-                                            : QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                  | QFileDevice::ReadUser | QFileDevice::WriteUser
-                                                  | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    file.setPermissions(replacesRegularFile
+                            ? entry.permissions()
+                            : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
+                                  | QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther);
     if (!writeAndSync(file, data))
         return false;
     file.close();

@@ -40,8 +40,7 @@ void drawAt(QPainter &painter, int x, int y, const QString &text)
 
 ParameterSheet::ParameterSheet(const Values &values)
     : v(values)
-{
-}
+{ }
 
 void ParameterSheet::paint(QPainter &painter, const QSize &printableArea) const
 {

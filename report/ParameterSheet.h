@@ -25,8 +25,8 @@ public:
     {
         QString name;
         QString place;
-        QString date; // as the date editor displays it
-        QString time; // as the time editor displays it
+        QString date;      // as the date editor displays it
+        QString time;      // as the time editor displays it
         int timeError = 0; // minutes per day
         int hour = 0;
         int minute = 0;

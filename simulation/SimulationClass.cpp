@@ -2,9 +2,9 @@
 
 #include <QCloseEvent>
 #include <QFontMetricsF>
+#include <QLabel>
 #include <QTextDocument>
 #include <QTextOption>
-#include <QLabel>
 #include <QTimer>
 
 #include "app/Resources.h"
@@ -25,9 +25,9 @@ constexpr int GreenLightY = 83;
 } // namespace
 
 SimulationClass::SimulationClass(QWidget *parent)
-    : QDialog(parent)
-    , dockPosition(0, 0)
-    , limits(VentilationAdvice::Limits::builtIn()) // until the form passes its own
+    : QDialog(parent),
+      dockPosition(0, 0),
+      limits(VentilationAdvice::Limits::builtIn()) // until the form passes its own
 {
     ui.setupUi(this);
 

@@ -6,8 +6,8 @@
 
 #include <QAccessible>
 #include <QGroupBox>
-#include <QLabel>
 #include <QLCDNumber>
+#include <QLabel>
 #include <QLocale>
 #include <QSlider>
 
@@ -219,11 +219,16 @@ void TestAccessibility::hysteresisDescriptions_data()
     QTest::addColumn<bool>("german");
     QTest::addColumn<QString>("description");
 
-    QTest::newRow("temperature 15 tenths") << "slideHystTemp" << "lcdHystTemp" << 15 << false << "1.5 K";
-    QTest::newRow("humidity 7 tenths") << "slideHystHumid" << "lcdHystHumid" << 7 << false << "0.7 g/m³";
-    QTest::newRow("whole kelvin as the LCD shows it") << "slideHystTemp" << "lcdHystTemp" << 20 << false << "2 K";
-    QTest::newRow("zero") << "slideHystHumid" << "lcdHystHumid" << 0 << false << "0 g/m³";
-    QTest::newRow("German locale keeps the point") << "slideHystTemp" << "lcdHystTemp" << 37 << true << "3.7 K";
+    QTest::newRow("temperature 15 tenths") << "slideHystTemp"
+                                           << "lcdHystTemp" << 15 << false << "1.5 K";
+    QTest::newRow("humidity 7 tenths") << "slideHystHumid"
+                                       << "lcdHystHumid" << 7 << false << "0.7 g/m³";
+    QTest::newRow("whole kelvin as the LCD shows it") << "slideHystTemp"
+                                                      << "lcdHystTemp" << 20 << false << "2 K";
+    QTest::newRow("zero") << "slideHystHumid"
+                          << "lcdHystHumid" << 0 << false << "0 g/m³";
+    QTest::newRow("German locale keeps the point") << "slideHystTemp"
+                                                   << "lcdHystTemp" << 37 << true << "3.7 K";
 }
 
 void TestAccessibility::hysteresisDescriptions()

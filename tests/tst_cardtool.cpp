@@ -83,8 +83,7 @@ QByteArray with8(std::initializer_list<std::pair<int, int>> fields, QByteArray b
 QByteArray legacyOf(QByteArray b)
 {
     putText(b, 0, 11, "TAUVOSETV20");
-    for (int offset : {32, 34, 36, 38, 40, 48, 52, 56})
-    {
+    for (int offset : {32, 34, 36, 38, 40, 48, 52, 56}) {
         const char low = b.at(offset);
         b[offset] = b.at(offset + 1);
         b[offset + 1] = low;
@@ -184,14 +183,14 @@ private slots:
         QTest::newRow("help lists the commands") << QStringList{"--help"} << 0 << "batch CSV --template" << QString();
         QTest::newRow("help of a command lists its options")
             << QStringList{"set", "--help"} << 0 << "--hyst-humid" << QString();
-        QTest::newRow("value that is no number") << QStringList{"new", "x.dat", "--min-temp", "warm"} << 2
-                                                 << QString() << "--min-temp: \"warm\" ist kein gültiger Wert";
+        QTest::newRow("value that is no number") << QStringList{"new", "x.dat", "--min-temp", "warm"} << 2 << QString()
+                                                 << "--min-temp: \"warm\" ist kein gültiger Wert";
         QTest::newRow("interval minutes past 59")
             << QStringList{"new", "x.dat", "--interval", "0:75:00"} << 2 << QString() << "--interval";
         QTest::newRow("hysteresis with two decimals")
             << QStringList{"new", "x.dat", "--hyst-temp", "0.25"} << 2 << QString() << "--hyst-temp";
-        QTest::newRow("clock that is no date") << QStringList{"new", "x.dat", "--clock", "2024-02-30T10:00"} << 2
-                                               << QString() << "--clock";
+        QTest::newRow("clock that is no date")
+            << QStringList{"new", "x.dat", "--clock", "2024-02-30T10:00"} << 2 << QString() << "--clock";
         QTest::newRow("batch without template")
             << QStringList{"batch", "rows.csv", "--out-dir", "."} << 2 << QString() << "--template";
     }
@@ -235,9 +234,8 @@ private slots:
                                           << 1;
         QByteArray wrongMagic = d;
         wrongMagic[10] = '1';
-        QTest::newRow("wrong magic") << wrongMagic
-                                     << QStringList{"abgelehnt: Kennung ist nicht TAUVOSETV30, keine TAUVO Parameter Datei"}
-                                     << 1;
+        QTest::newRow("wrong magic")
+            << wrongMagic << QStringList{"abgelehnt: Kennung ist nicht TAUVOSETV30, keine TAUVO Parameter Datei"} << 1;
         QByteArray lowerMagic = d;
         lowerMagic[0] = 't';
         QTest::newRow("magic is case-sensitive") << lowerMagic
@@ -258,8 +256,8 @@ private slots:
             << with16({{32, 3900}, {34, 4000}, {36, 8900}, {38, 9000}, {40, 2000}, {52, 0}, {48, 0}})
             << QStringList{"OK"} << 0;
         QTest::newRow("negative min temperature from another tool reads as 650")
-            << with16({{32, -500}})
-            << QStringList{"min. Raumtemperatur: gespeichert 650.36 °C, nach dem Öffnen 24 °C"} << 1;
+            << with16({{32, -500}}) << QStringList{"min. Raumtemperatur: gespeichert 650.36 °C, nach dem Öffnen 24 °C"}
+            << 1;
         QTest::newRow("min above max: interlocks in fill order")
             << with16({{32, 3000}, {34, 2000}})
             << QStringList{"min. Raumtemperatur: gespeichert 30 °C, nach dem Öffnen 19 °C"} << 1;
@@ -268,8 +266,7 @@ private slots:
                                                                 "Öffnen 40 °C"}
                                                  << 1;
         QTest::newRow("remainder below a degree is dropped")
-            << with16({{32, 550}}) << QStringList{"min. Raumtemperatur: gespeichert 5.5 °C, nach dem Öffnen 5 °C"}
-            << 1;
+            << with16({{32, 550}}) << QStringList{"min. Raumtemperatur: gespeichert 5.5 °C, nach dem Öffnen 5 °C"} << 1;
         QTest::newRow("humidity below 10 and above 90")
             << with16({{36, 900}, {38, 9100}})
             << QStringList{"min. Luftfeuchte: gespeichert 9 %, nach dem Öffnen 10 %",
@@ -283,8 +280,8 @@ private slots:
             << with16({{40, 32767}})
             << QStringList{"Frostschutztemperatur: gespeichert 327.67 °C, nach dem Öffnen 20 °C"} << 1;
         QTest::newRow("negative frost truncates toward zero")
-            << with16({{40, -550}})
-            << QStringList{"Frostschutztemperatur: gespeichert -5.5 °C, nach dem Öffnen -5 °C"} << 1;
+            << with16({{40, -550}}) << QStringList{"Frostschutztemperatur: gespeichert -5.5 °C, nach dem Öffnen -5 °C"}
+            << 1;
         QTest::newRow("hystereses past 5.0")
             << with16({{52, 510}, {48, 5100}})
             << QStringList{"Hysterese Temperatur: gespeichert 5.1 K, nach dem Öffnen 5.0 K",
@@ -298,13 +295,12 @@ private slots:
         QTest::newRow("correction at both ends") << with16({{58, 199}}) << QStringList{"OK"} << 0;
         QTest::newRow("correction none") << with16({{58, -199}}) << QStringList{"OK"} << 0;
         QTest::newRow("correction past 199")
-            << with16({{58, 200}})
-            << QStringList{"Zeitkorrektur: gespeichert 200 Min/Tag, nach dem Öffnen 199 Min/Tag"} << 1;
+            << with16({{58, 200}}) << QStringList{"Zeitkorrektur: gespeichert 200 Min/Tag, nach dem Öffnen 199 Min/Tag"}
+            << 1;
         QTest::newRow("correction at the smallest signed number")
             << with16({{58, -32768}}) << QStringList{"Zeitkorrektur: gespeichert -32768 Min/Tag, nach dem Öffnen keine"}
             << 1;
-        QTest::newRow("interval 1 s")
-            << with16({{56, 1}}) << QStringList{"OK"} << 0;
+        QTest::newRow("interval 1 s") << with16({{56, 1}}) << QStringList{"OK"} << 0;
         QTest::newRow("interval 2 h") << with16({{56, 7200}}) << QStringList{"OK"} << 0;
         QTest::newRow("interval 1 h 30 s") << with16({{56, 3630}}) << QStringList{"OK"} << 0;
         QTest::newRow("interval 0 becomes 1 s")
@@ -316,10 +312,10 @@ private slots:
         QTest::newRow("interval at the largest number")
             << with16({{56, 65535}}) << QStringList{"Intervall: gespeichert 18:12:15, nach dem Öffnen 02:00:00"} << 1;
 
-        QTest::newRow("clock 01.01.2000 00:00") << with8({{20, 0x00}, {21, 0x01}, {22, 0x01}, {23, 0x00}, {24, 0x00}})
-                                                << QStringList{"OK"} << 0;
-        QTest::newRow("clock 31.12.2099 23:59") << with8({{20, 0x99}, {21, 0x12}, {22, 0x31}, {23, 0x23}, {24, 0x59}})
-                                                << QStringList{"OK"} << 0;
+        QTest::newRow("clock 01.01.2000 00:00")
+            << with8({{20, 0x00}, {21, 0x01}, {22, 0x01}, {23, 0x00}, {24, 0x00}}) << QStringList{"OK"} << 0;
+        QTest::newRow("clock 31.12.2099 23:59")
+            << with8({{20, 0x99}, {21, 0x12}, {22, 0x31}, {23, 0x23}, {24, 0x59}}) << QStringList{"OK"} << 0;
         QTest::newRow("year byte FF reads 2255 and stays") << with8({{20, 0xFF}}) << QStringList{"OK"} << 0;
         QTest::newRow("year byte A0 reads 2255 and is written FF")
             << with8({{20, 0xA0}})
@@ -486,8 +482,10 @@ private slots:
                 "timeError":0,"interval":60,"minTemp":12,"maxTemp":25,"iceTemp":-5,"minHumid":45,"maxHumid":55,
                 "hystTemp":10,"hystHumid":7,"name":"TAUVO Testgerät","place":"Velmor GmbH","raw":{}})");
         QTest::newRow("numbers the form cannot show are kept under raw")
-            << with8({{21, 0x1A}}, with16({{32, -500}, {34, 2550}, {40, -2100}, {48, 750}, {52, 105}, {56, 9000},
-                                           {58, -300}, {36, 900}}))
+            << with8(
+                   {{21, 0x1A}},
+                   with16(
+                       {{32, -500}, {34, 2550}, {40, -2100}, {48, 750}, {52, 105}, {56, 9000}, {58, -300}, {36, 900}}))
             << QByteArray(R"({"variant":"current","clock":{"year":2015,"month":255,"day":15,"hour":15,"minute":17},
                 "timeError":-300,"interval":9000,"minTemp":650,"maxTemp":25,"iceTemp":-21,"minHumid":9,
                 "maxHumid":55,"hystTemp":10,"hystHumid":7,"name":"TAUVO Testgerät","place":"Velmor GmbH",
@@ -563,8 +561,7 @@ private slots:
             << QStringList{"--min-humid", "5", "--max-humid", "95"} << with16({{36, 1000}, {38, 9000}})
             << QStringList{"--min-humid: min. Luftfeuchte: 5 % → 10 % (außerhalb des Bereichs, begrenzt)",
                            "--max-humid: max. Luftfeuchte: 95 % → 90 % (außerhalb des Bereichs, begrenzt)"};
-        QTest::newRow("frost at both ends")
-            << QStringList{"--frost", "-20"} << with16({{40, -2000}}) << QStringList();
+        QTest::newRow("frost at both ends") << QStringList{"--frost", "-20"} << with16({{40, -2000}}) << QStringList();
         QTest::newRow("frost past its range")
             << QStringList{"--frost", "25"} << with16({{40, 2000}})
             << QStringList{"--frost: Frostschutztemperatur: 25 °C → 20 °C (außerhalb des Bereichs, begrenzt)"};
@@ -579,29 +576,27 @@ private slots:
             << QStringList{"--correction", "250"} << with16({{58, 199}})
             << QStringList{"--correction: Zeitkorrektur: 250 Min/Tag → 199 Min/Tag (außerhalb des Bereichs, "
                            "begrenzt)"};
-        QTest::newRow("interval as H:MM:SS") << QStringList{"--interval", "1:00:30"} << with16({{56, 3630}})
-                                             << QStringList();
-        QTest::newRow("interval in seconds below a minute") << QStringList{"--interval", "45s"} << with16({{56, 45}})
-                                                            << QStringList();
-        QTest::newRow("interval in minutes") << QStringList{"--interval", "15m"} << with16({{56, 900}})
-                                             << QStringList();
-        QTest::newRow("interval in hours") << QStringList{"--interval", "2h"} << with16({{56, 7200}})
-                                           << QStringList();
+        QTest::newRow("interval as H:MM:SS")
+            << QStringList{"--interval", "1:00:30"} << with16({{56, 3630}}) << QStringList();
+        QTest::newRow("interval in seconds below a minute")
+            << QStringList{"--interval", "45s"} << with16({{56, 45}}) << QStringList();
+        QTest::newRow("interval in minutes")
+            << QStringList{"--interval", "15m"} << with16({{56, 900}}) << QStringList();
+        QTest::newRow("interval in hours") << QStringList{"--interval", "2h"} << with16({{56, 7200}}) << QStringList();
         QTest::newRow("90 s keeps the minute")
             << QStringList{"--interval", "90s"} << with16({{56, 60}})
             << QStringList{"--interval: Intervall: 00:01:30 → 00:01:00 (Intervallregel)"};
         QTest::newRow("2 h 30 min becomes 2 h")
             << QStringList{"--interval", "150m"} << with16({{56, 7200}})
             << QStringList{"--interval: Intervall: 02:30:00 → 02:00:00 (Intervallregel)"};
-        QTest::newRow("zero becomes 1 s")
-            << QStringList{"--interval", "0:00:00"} << with16({{56, 1}})
-            << QStringList{"--interval: Intervall: 00:00:00 → 00:00:01 (Intervallregel)"};
+        QTest::newRow("zero becomes 1 s") << QStringList{"--interval", "0:00:00"} << with16({{56, 1}})
+                                          << QStringList{"--interval: Intervall: 00:00:00 → 00:00:01 (Intervallregel)"};
         QTest::newRow("3 h clamped to 2 h")
             << QStringList{"--interval", "3h"} << with16({{56, 7200}})
             << QStringList{"--interval: Intervall: 03:00:00 → 02:00:00 (außerhalb des Bereichs, begrenzt)"};
         QTest::newRow("the last of a repeated option wins")
-            << QStringList{"--interval", "2h", "--frost", "3", "--interval", "10s"}
-            << with16({{56, 10}, {40, 300}}) << QStringList();
+            << QStringList{"--interval", "2h", "--frost", "3", "--interval", "10s"} << with16({{56, 10}, {40, 300}})
+            << QStringList();
 
         QByteArray clock = with8({{20, 0x24}, {21, 0x03}, {22, 0x01}, {23, 0x08}, {24, 0x30}});
         QTest::newRow("clock") << QStringList{"--clock", "2024-03-01T08:30"} << clock << QStringList();
@@ -668,9 +663,8 @@ private slots:
         QTest::addColumn<QByteArray>("expected");
         QTest::addColumn<QStringList>("messages");
 
-        QTest::newRow("one value changes one field")
-            << with16({{58, 12}}) << QStringList{"--max-humid", "60"} << with16({{58, 12}, {38, 6000}})
-            << QStringList();
+        QTest::newRow("one value changes one field") << with16({{58, 12}}) << QStringList{"--max-humid", "60"}
+                                                     << with16({{58, 12}, {38, 6000}}) << QStringList();
         QByteArray reserved = defaultBlock();
         reserved[300] = 9;
         QTest::newRow("reserved bytes are cleared like the window's save")
@@ -748,8 +742,8 @@ private slots:
         QTest::addColumn<bool>("trailingSeparator");
         QTest::addColumn<QByteArray>("expected");
 
-        QTest::newRow("legacy variant by default") << defaultBlock() << QStringList() << false
-                                                   << legacyOf(defaultBlock());
+        QTest::newRow("legacy variant by default")
+            << defaultBlock() << QStringList() << false << legacyOf(defaultBlock());
         QTest::newRow("Rev. 02 writes the project's bytes")
             << defaultBlock() << QStringList{"--rev02"} << false << defaultBlock();
         QTest::newRow("a drive root keeps its one separator")
@@ -825,15 +819,17 @@ private slots:
         QTest::addColumn<QList<QByteArray>>("expected");
 
         QByteArray kitchen = with16({{32, 1800}, {56, 900}});
-        putText(kitchen, 448, 48, "K\xfc" "che, Nord");
-        QTest::newRow("two rows")
-            << QByteArray("file,name,min-temp,interval\n"
-                          "kitchen.dat,\"Küche, Nord\",18,15m\n"
-                          "hall.dat,,,2h\n")
-            << QStringList{"kitchen.dat", "hall.dat"} << QList<QByteArray>{kitchen, with16({{56, 7200}})};
+        putText(kitchen, 448, 48,
+                "K\xfc"
+                "che, Nord");
+        QTest::newRow("two rows") << QByteArray("file,name,min-temp,interval\n"
+                                                "kitchen.dat,\"Küche, Nord\",18,15m\n"
+                                                "hall.dat,,,2h\n")
+                                  << QStringList{"kitchen.dat", "hall.dat"}
+                                  << QList<QByteArray>{kitchen, with16({{56, 7200}})};
         QTest::newRow("semicolons and Windows line ends")
-            << QByteArray("file;max-temp;frost\r\nwarm.dat;35;-20\r\n")
-            << QStringList{"warm.dat"} << QList<QByteArray>{with16({{34, 3500}, {40, -2000}})};
+            << QByteArray("file;max-temp;frost\r\nwarm.dat;35;-20\r\n") << QStringList{"warm.dat"}
+            << QList<QByteArray>{with16({{34, 3500}, {40, -2000}})};
         QTest::newRow("columns apply left to right")
             << QByteArray("max-temp,min-temp,file\n10,20,a.dat\n") << QStringList{"a.dat"}
             << QList<QByteArray>{with16({{32, 2000}, {34, 2100}})};
@@ -844,8 +840,8 @@ private slots:
             << QList<QByteArray>{padded};
         QByteArray quoted = defaultBlock();
         putText(quoted, 496, 16, "Raum \"A\"");
-        QTest::newRow("doubled quotes") << QByteArray("file,place\nq.dat,\"Raum \"\"A\"\"\"\n")
-                                        << QStringList{"q.dat"} << QList<QByteArray>{quoted};
+        QTest::newRow("doubled quotes") << QByteArray("file,place\nq.dat,\"Raum \"\"A\"\"\"\n") << QStringList{"q.dat"}
+                                        << QList<QByteArray>{quoted};
     }
 
     void batch()
@@ -878,10 +874,11 @@ private slots:
             << QByteArray("file,min-temp\na.dat,10\nb.dat,warm\n") << "Zeile 3: --min-temp: \"warm\"";
         QTest::newRow("line number counts lines of quoted fields")
             << QByteArray("file,name,frost\na.dat,\"zwei\nZeilen\",1\nb.dat,x,kalt\n") << "Zeile 4: --frost";
-        QTest::newRow("unknown column") << QByteArray("file,colour\na.dat,red\n") << "Zeile 1: unbekannte Spalte \"colour\"";
+        QTest::newRow("unknown column") << QByteArray("file,colour\na.dat,red\n")
+                                        << "Zeile 1: unbekannte Spalte \"colour\"";
         QTest::newRow("no file column") << QByteArray("name\nx\n") << "Zeile 1: die Spalte \"file\" fehlt";
-        QTest::newRow("same file twice")
-            << QByteArray("file\na.dat\na.dat\n") << "Zeile 3: die Datei \"a.dat\" steht schon in einer früheren Zeile";
+        QTest::newRow("same file twice") << QByteArray("file\na.dat\na.dat\n")
+                                         << "Zeile 3: die Datei \"a.dat\" steht schon in einer früheren Zeile";
         QTest::newRow("file outside the folder")
             << QByteArray("file\n../a.dat\n") << "Zeile 2: \"../a.dat\" ist kein Dateiname im Ausgabeordner";
         QTest::newRow("missing field") << QByteArray("file,frost\na.dat,1\nb.dat\n") << "Zeile 3: 1 Felder statt 2";

@@ -185,6 +185,7 @@ void TestDialogs::form_data()
     QTest::addColumn<QString>("icon");
     QTest::addColumn<QStringList>("pictures");
 
+    // clang-format off
     QTest::newRow("about") << "about" << QSize(480, 480) << QString::fromUtf8("[aboutDialog] Über")
                            << "[aboutDialog] OK" << ":/res/resources/about.png"
                            << QStringList{"labelVelmor=SD.png", "label_2=velmor.png", "label_3=qtlogo.png"};
@@ -194,6 +195,7 @@ void TestDialogs::form_data()
     QTest::newRow("hidden, not translated") << "hidden" << QSize(360, 192) << "You found a secret..."
                                             << "OK" << ":/res/resources/bug.png"
                                             << QStringList{"label_2=bug.png"};
+    // clang-format on
 }
 
 void TestDialogs::form()
@@ -348,9 +350,8 @@ void TestDialogs::screws()
             if (!button)
                 continue;
             found.append({button->objectName(), button->geometry(),
-                          comparable(button->icon().pixmap(button->iconSize()).toImage()),
-                          button->iconSize(), button->isFlat(), button->autoDefault(),
-                          !button->text().isEmpty()});
+                          comparable(button->icon().pixmap(button->iconSize()).toImage()), button->iconSize(),
+                          button->isFlat(), button->autoDefault(), !button->text().isEmpty()});
         }
         pressOk(dialog);
     });
@@ -360,8 +361,7 @@ void TestDialogs::screws()
     QCOMPARE(found.size(), 4);
     // The same picture as the icon engine scales it for a 16 px button; Qt 5
     // and Qt 6 scale with slightly different filters.
-    const QImage screw =
-        comparable(QIcon(QStringLiteral(":/res/resources/screw.png")).pixmap(QSize(16, 16)).toImage());
+    const QImage screw = comparable(QIcon(QStringLiteral(":/res/resources/screw.png")).pixmap(QSize(16, 16)).toImage());
     const QRect dialogRect(0, 0, 480, 480);
     for (const Screw &s : found) {
         QVERIFY2(dialogRect.contains(s.geometry), qPrintable(s.name));
@@ -429,8 +429,7 @@ void TestDialogs::clickSequence()
         driver.then([&](QWidget *secret) {
             secrets.append(secret);
             QWidget *about = secret->parentWidget();
-            aboutOpenBelowSecret.append(about && about->isVisible()
-                                        && qobject_cast<AboutDialogClass *>(about));
+            aboutOpenBelowSecret.append(about && about->isVisible() && qobject_cast<AboutDialogClass *>(about));
             pressOk(secret);
         });
     }
@@ -455,8 +454,10 @@ void TestDialogs::openedFromMainWindow_data()
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("className");
 
-    QTest::newRow("about") << "actionAbout" << "AboutDialogClass";
-    QTest::newRow("help") << "actionHelp" << "HelpDialogClass";
+    QTest::newRow("about") << "actionAbout"
+                           << "AboutDialogClass";
+    QTest::newRow("help") << "actionHelp"
+                          << "HelpDialogClass";
 }
 
 void TestDialogs::openedFromMainWindow()

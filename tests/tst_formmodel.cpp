@@ -93,11 +93,10 @@ ParameterValues freshFormValues()
     return v;
 }
 
-
 // The window's control for each field, in FormField's order.
-const char *const ControlNames[] = {"editDate",     "editTime",      "spinTimeError", "spinHour",     "spinMinute",
-                                    "spinSecond",   "slideMinTemp",  "slideMaxTemp",  "slideMinHumid", "slideMaxHumid",
-                                    "slideIceTemp", "slideHystTemp", "slideHystHumid", "editName",     "editPlace"};
+const char *const ControlNames[] = {"editDate",     "editTime",      "spinTimeError",  "spinHour",      "spinMinute",
+                                    "spinSecond",   "slideMinTemp",  "slideMaxTemp",   "slideMinHumid", "slideMaxHumid",
+                                    "slideIceTemp", "slideHystTemp", "slideHystHumid", "editName",      "editPlace"};
 
 QWidget *control(const QWidget *window, FormField field)
 {
@@ -275,13 +274,13 @@ QVector<QByteArray> extremeBlocks(Clock clock)
                                 ParameterBlock::MinHumidOffset, ParameterBlock::MaxHumidOffset,
                                 ParameterBlock::IceTempOffset,  ParameterBlock::HystHumidOffset};
     for (int offset : limitOffsets)
-        for (int value : {0, 99, 100, 999, 1000, 1099, 1100, 3900, 3999, 4000, 4100, 5000, 5100, 8900, 9000, 9100,
-                          0x7FFF, 0x8000, 0xF830, 0xF82F, 0xFE0C, 0xFF9D, 0xFFFF})
+        for (int value : {0,    99,   100,  999,  1000,   1099,   1100,   3900,   3999,   4000,   4100,  5000,
+                          5100, 8900, 9000, 9100, 0x7FFF, 0x8000, 0xF830, 0xF82F, 0xFE0C, 0xFF9D, 0xFFFF})
             patches.append({{offset, value, 2}});
     for (int value : {0, 9, 10, 500, 509, 510, 0x7FFF, 0x8000, 0xFFFF})
         patches.append({{ParameterBlock::HystTempOffset, value, 2}});
-    for (int value : {0, 1, 59, 60, 61, 3599, 3600, 3601, 3659, 3660, 3661, 7199, 7200, 7201, 9000, 10800, 0x7FFF,
-                      0xFFFF})
+    for (int value :
+         {0, 1, 59, 60, 61, 3599, 3600, 3601, 3659, 3660, 3661, 7199, 7200, 7201, 9000, 10800, 0x7FFF, 0xFFFF})
         patches.append({{ParameterBlock::IntervalOffset, value, 2}});
     for (int value : {0, 199, 200, 0xFF39, 0xFF38, 0x7FFF, 0x8000, 0xFFFF})
         patches.append({{ParameterBlock::TimeErrorOffset, value, 2}});
@@ -411,8 +410,8 @@ void TestFormModel::userChanges_data()
         << "IceTemp" << 20 << QList<int>{5, 25, 45, 55} << QStringList{};
     QTest::newRow("frost clamps") << "IceTemp" << -21 << QList<int>{5, 25, 45, 55}
                                   << QStringList{"IceTemp clamped -21 -> -20"};
-    QTest::newRow("hysteresis clamps in tenths") << "HystTemp" << 51 << QList<int>{5, 25, 45, 55}
-                                                 << QStringList{"HystTemp clamped 5.1 -> 5.0"};
+    QTest::newRow("hysteresis clamps in tenths")
+        << "HystTemp" << 51 << QList<int>{5, 25, 45, 55} << QStringList{"HystTemp clamped 5.1 -> 5.0"};
     QTest::newRow("correction clamps") << "TimeError" << -32768 << QList<int>{5, 25, 45, 55}
                                        << QStringList{"TimeError clamped -32768 -> -199"};
     QTest::newRow("unchanged value runs no rule") << "MaxTemp" << 25 << QList<int>{5, 25, 45, 55} << QStringList{};
@@ -451,10 +450,10 @@ void TestFormModel::intervalRule_data()
         << QList<int>{0, 5, 0} << "Seconds" << 30 << QList<int>{0, 5, 0} << QStringList{"Seconds interval 30 -> 0"};
     QTest::newRow("1 h 30 s is allowed") << QList<int>{1, 0, 0} << "Seconds" << 30 << QList<int>{1, 0, 30}
                                          << QStringList{};
-    QTest::newRow("2 h clears minutes")
-        << QList<int>{0, 30, 0} << "Hours" << 2 << QList<int>{2, 0, 0} << QStringList{"Minutes interval 30 -> 0"};
-    QTest::newRow("2 h clears seconds")
-        << QList<int>{0, 0, 45} << "Hours" << 2 << QList<int>{2, 0, 0} << QStringList{"Seconds interval 45 -> 0"};
+    QTest::newRow("2 h clears minutes") << QList<int>{0, 30, 0} << "Hours" << 2 << QList<int>{2, 0, 0}
+                                        << QStringList{"Minutes interval 30 -> 0"};
+    QTest::newRow("2 h clears seconds") << QList<int>{0, 0, 45} << "Hours" << 2 << QList<int>{2, 0, 0}
+                                        << QStringList{"Seconds interval 45 -> 0"};
     // Clearing the minutes re-enters the rule, which clears the seconds
     // before the outer run gets to them.
     QTest::newRow("2 h over minutes and seconds clears both, minutes first")
@@ -521,22 +520,19 @@ void TestFormModel::fill_data()
         << QStringList{"MinTemp clamped 650 -> 39", "MaxTemp partner 25 -> 40", "MinTemp partner 39 -> 24"};
     QTest::newRow("frost -500.00 °C clamps")
         << QVector<Patch>{{40, 0x8000, 2}} << false << "IceTemp" << -20 << QStringList{"IceTemp clamped -327 -> -20"};
-    QTest::newRow("frost -199 truncates toward zero") << QVector<Patch>{{40, 0xFF39, 2}} << false << "IceTemp" << -1
-                                                      << QStringList{};
+    QTest::newRow("frost -199 truncates toward zero")
+        << QVector<Patch>{{40, 0xFF39, 2}} << false << "IceTemp" << -1 << QStringList{};
     QTest::newRow("hysteresis 0xFFFF clamps")
         << QVector<Patch>{{52, 0xFFFF, 2}} << false << "HystTemp" << 50 << QStringList{"HystTemp clamped 655.3 -> 5.0"};
     QTest::newRow("correction -32768 clamps") << QVector<Patch>{{58, 0x8000, 2}} << false << "TimeError" << -199
                                               << QStringList{"TimeError clamped -32768 -> -199"};
-    QTest::newRow("month 0x13 keeps the date")
-        << QVector<Patch>{{21, 0x13, 1}} << false << "Date" << none
-        << QStringList{"Date kept 2015-13-15 -> 2015-12-15"};
-    QTest::newRow("month 0x1A keeps the date")
-        << QVector<Patch>{{21, 0x1A, 1}} << false << "Date" << none
-        << QStringList{"Date kept 2015-255-15 -> 2015-12-15"};
+    QTest::newRow("month 0x13 keeps the date") << QVector<Patch>{{21, 0x13, 1}} << false << "Date" << none
+                                               << QStringList{"Date kept 2015-13-15 -> 2015-12-15"};
+    QTest::newRow("month 0x1A keeps the date") << QVector<Patch>{{21, 0x1A, 1}} << false << "Date" << none
+                                               << QStringList{"Date kept 2015-255-15 -> 2015-12-15"};
     QTest::newRow("minute 0x60 keeps the time")
         << QVector<Patch>{{24, 0x60, 1}} << false << "Time" << none << QStringList{"Time kept 15:60 -> 15:17"};
-    QTest::newRow("year 0xFF reads 2255") << QVector<Patch>{{20, 0xFF, 1}} << false << "Date" << none
-                                          << QStringList{};
+    QTest::newRow("year 0xFF reads 2255") << QVector<Patch>{{20, 0xFF, 1}} << false << "Date" << none << QStringList{};
     QTest::newRow("fresh form: minimums push their maximums on the way")
         << QVector<Patch>{} << true << "MaxHumid" << 55
         << QStringList{"MaxTemp partner 1 -> 6", "MaxHumid partner 11 -> 46"};
@@ -575,9 +571,8 @@ void TestFormModel::texts_data()
     const QString euro = QString::fromUtf8("Büro €5");
     QTest::newRow("Latin-1 text is kept") << "Name" << QString::fromUtf8("Gerät") << QString::fromUtf8("Gerät")
                                           << QByteArray("Ger\xE4t") << QStringList{};
-    QTest::newRow("euro sign becomes ?")
-        << "Place" << euro << euro << QByteArray("B\xFCro ?5")
-        << QStringList{QString::fromUtf8("Place latin1 Büro €5 -> Büro ?5")};
+    QTest::newRow("euro sign becomes ?") << "Place" << euro << euro << QByteArray("B\xFCro ?5")
+                                         << QStringList{QString::fromUtf8("Place latin1 Büro €5 -> Büro ?5")};
     QTest::newRow("place cut at 16") << "Place" << QString(17, QLatin1Char('p')) << QString(16, QLatin1Char('p'))
                                      << QByteArray(16, 'p')
                                      << QStringList{"Place cut " + QString(17, QLatin1Char('p')) + " -> "
@@ -678,16 +673,15 @@ QByteArray savedBy(MainWindow *window, const QString &path)
 void TestFormModel::windowAgreesOnOpenedBlocksAndEdits()
 {
     QRandomGenerator rng(propertySeed());
-    const int randomCount = qEnvironmentVariableIsSet("FORM_PROPERTY_CASES")
-                                ? qEnvironmentVariableIntValue("FORM_PROPERTY_CASES")
-                                : 200;
+    const int randomCount =
+        qEnvironmentVariableIsSet("FORM_PROPERTY_CASES") ? qEnvironmentVariableIntValue("FORM_PROPERTY_CASES") : 200;
     QVector<QByteArray> blocks = extremeBlocks(WithClock);
     for (int i = 0; i < randomCount; ++i)
         blocks.append(randomBlockBytes(rng));
 
     // Saving syncs every file; in memory that costs nothing.
     QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/formmodel-XXXXXX")
-                                                               : QString());
+                                                                : QString());
     QVERIFY(dir.isValid());
     const QString casePath = dir.filePath(QStringLiteral("case.dat"));
     const QString stepPath = dir.filePath(QStringLiteral("steps.dat"));
@@ -761,7 +755,9 @@ void TestFormModel::windowAgreesOnOpenedBlocksAndEdits()
         QVERIFY(writeFile(casePath, blocks.at(i)));
         QVERIFY(openIn(opened, casePath));
         fillStepByStep(stepped, block);
-        const QString failure = compare(model, QStringLiteral("case %1, block %2").arg(i).arg(QString::fromLatin1(blocks.at(i).mid(12, 52).toHex())));
+        const QString failure = compare(
+            model,
+            QStringLiteral("case %1, block %2").arg(i).arg(QString::fromLatin1(blocks.at(i).mid(12, 52).toHex())));
         if (!failure.isEmpty())
             QFAIL(qPrintable(failure));
     }

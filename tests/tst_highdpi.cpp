@@ -132,9 +132,8 @@ void TestHighDpi::windowsUseTheTwiceSizeFiles()
     {
         const char *label;
         QSize size;
-    } pictures[] = {{"labelPic", QSize(172, 300)},   {"labelInsideP", QSize(30, 30)},
-                    {"labelOutsideP", QSize(30, 30)}, {"labelTempIn", QSize(25, 50)},
-                    {"labelTempOut", QSize(25, 50)},  {"labelHumidIn", QSize(50, 50)}};
+    } pictures[] = {{"labelPic", QSize(172, 300)},  {"labelInsideP", QSize(30, 30)}, {"labelOutsideP", QSize(30, 30)},
+                    {"labelTempIn", QSize(25, 50)}, {"labelTempOut", QSize(25, 50)}, {"labelHumidIn", QSize(50, 50)}};
     for (const auto &picture : pictures) {
         const QPixmap shown = named<QLabel>(simulation, picture.label)->pixmap(Qt::ReturnByValue);
         QVERIFY2(shown.devicePixelRatio() == Scale, picture.label);

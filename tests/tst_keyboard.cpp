@@ -74,19 +74,18 @@ void TestKeyboard::pdfFromTheKeyboard()
     QVERIFY(QTest::qWaitForWindowActive(&window));
 
     ModalDriver driver(10000);
-    driver.then([](QWidget *) { press(Qt::Key_P, Qt::ControlModifier); })
-        .then([confirm](QWidget *printDialog) {
-            press(confirm ? Qt::Key_Return : Qt::Key_Escape);
-            // Printing closes the preview; after a cancel it stays open
-            // and Escape closes it.
-            if (!confirm) {
-                QPointer<QWidget> preview = printDialog->parentWidget();
-                QTimer::singleShot(100, [preview]() {
-                    if (preview)
-                        QTest::keyClick(preview, Qt::Key_Escape);
-                });
-            }
-        });
+    driver.then([](QWidget *) { press(Qt::Key_P, Qt::ControlModifier); }).then([confirm](QWidget *printDialog) {
+        press(confirm ? Qt::Key_Return : Qt::Key_Escape);
+        // Printing closes the preview; after a cancel it stays open
+        // and Escape closes it.
+        if (!confirm) {
+            QPointer<QWidget> preview = printDialog->parentWidget();
+            QTimer::singleShot(100, [preview]() {
+                if (preview)
+                    QTest::keyClick(preview, Qt::Key_Escape);
+            });
+        }
+    });
 
     // Alt+D opens "&Datei"; the arrow keys walk down to "Exportiere PDF".
     press(Qt::Key_D, Qt::AltModifier);

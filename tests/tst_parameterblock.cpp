@@ -231,9 +231,9 @@ void TestParameterBlock::limitsReadBack()
     // Values written by another tool: hundredths that are not whole
     // degrees, and a negative minimum read as unsigned.
     QByteArray raw = ParameterBlock::defaultBlock().toByteArray();
-    raw.replace(ParameterBlock::MinTempOffset, 2, hex("0cfe"));  // 0xFE0C
-    raw.replace(ParameterBlock::IceTempOffset, 2, hex("9dff"));  // -99 -> 0 (toward zero)
-    raw.replace(ParameterBlock::HystTempOffset, 2, hex("0f00")); // 15 -> 1
+    raw.replace(ParameterBlock::MinTempOffset, 2, hex("0cfe"));   // 0xFE0C
+    raw.replace(ParameterBlock::IceTempOffset, 2, hex("9dff"));   // -99 -> 0 (toward zero)
+    raw.replace(ParameterBlock::HystTempOffset, 2, hex("0f00"));  // 15 -> 1
     raw.replace(ParameterBlock::HystHumidOffset, 2, hex("c700")); // 199 -> 1
     const ParameterValues v = ParameterBlock::fromBytes(raw).decode();
     QCOMPARE(v.minTemp, 650);
@@ -250,15 +250,17 @@ void TestParameterBlock::texts_data()
 
     const auto padded = [](const QByteArray &b) { return b + QByteArray(48 - b.size(), '\0'); };
     QTest::newRow("empty") << QString() << QByteArray(48, '\0') << QString();
-    QTest::newRow("umlauts as single bytes") << QStringLiteral("Büro Süd ß") << padded("B\xfcro S\xfc" "d \xdf")
+    QTest::newRow("umlauts as single bytes") << QStringLiteral("Büro Süd ß")
+                                             << padded("B\xfcro S\xfc"
+                                                       "d \xdf")
                                              << QStringLiteral("Büro Süd ß");
     QTest::newRow("euro sign becomes ?") << QStringLiteral("5 €") << padded("5 ?") << QStringLiteral("5 ?");
     QTest::newRow("character outside the BMP is one ?")
         << QStringLiteral("a\U0001F600b") << padded("a?b") << QStringLiteral("a?b");
     QTest::newRow("exactly 48 without terminator")
         << QString(48, QLatin1Char('x')) << QByteArray(48, 'x') << QString(48, QLatin1Char('x'));
-    QTest::newRow("longer text is cut")
-        << QString(60, QLatin1Char('y')) << QByteArray(48, 'y') << QString(48, QLatin1Char('y'));
+    QTest::newRow("longer text is cut") << QString(60, QLatin1Char('y')) << QByteArray(48, 'y')
+                                        << QString(48, QLatin1Char('y'));
 }
 
 void TestParameterBlock::texts()

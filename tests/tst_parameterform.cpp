@@ -89,6 +89,8 @@ void TestParameterForm::actions_data()
     QTest::addColumn<bool>("hasIcon");
     QTest::addColumn<bool>("checkable");
 
+    // Rows of texts read best one to a line.
+    // clang-format off
     QTest::newRow("load") << "actionLoad" << "Ö&ffnen" << "Ctrl+O" << "Öffnen" << true << false;
     QTest::newRow("save") << "actionSave" << "&Speichern" << "Ctrl+S" << "Speichern" << true << false;
     QTest::newRow("save as") << "actionSaveAs" << "Speichern &unter" << "" << "Speichern unter" << true << false;
@@ -102,6 +104,7 @@ void TestParameterForm::actions_data()
     QTest::newRow("dock") << "actionDock" << "An&docken" << "" << "Andocken" << false << true;
     QTest::newRow("help") << "actionHelp" << "&Hilfe" << "F1" << "Hilfe" << true << false;
     QTest::newRow("about") << "actionAbout" << "Über" << "" << "Über" << true << false;
+    // clang-format on
 }
 
 void TestParameterForm::actions()
@@ -142,10 +145,9 @@ void TestParameterForm::menus()
 
 void TestParameterForm::focusOrder()
 {
-    const QStringList expected = {"editDate",      "editTime",      "spinTimeError", "editName",
-                                  "editPlace",     "spinHour",      "spinMinute",    "spinSecond",
-                                  "slideMinTemp",  "slideMinHumid", "slideMaxTemp",  "slideMaxHumid",
-                                  "slideIceTemp",  "slideHystTemp", "slideHystHumid"};
+    const QStringList expected = {"editDate",     "editTime",      "spinTimeError", "editName",      "editPlace",
+                                  "spinHour",     "spinMinute",    "spinSecond",    "slideMinTemp",  "slideMinHumid",
+                                  "slideMaxTemp", "slideMaxHumid", "slideIceTemp",  "slideHystTemp", "slideHystHumid"};
     // The chain also holds labels and the editors' inner line edits; only
     // the order in which the named controls come matters.
     QStringList seen;
@@ -264,8 +266,8 @@ void TestParameterForm::textLengthsAreLimited()
 
 void TestParameterForm::intervalRules_data()
 {
-    QTest::addColumn<QList<int>>("start");  // hours, minutes, seconds
-    QTest::addColumn<QString>("box");       // the box the user changes
+    QTest::addColumn<QList<int>>("start"); // hours, minutes, seconds
+    QTest::addColumn<QString>("box");      // the box the user changes
     QTest::addColumn<int>("value");
     QTest::addColumn<QList<int>>("result");
     QTest::addColumn<QString>("hintEnd");
@@ -274,14 +276,14 @@ void TestParameterForm::intervalRules_data()
         << QList<int>{0, 1, 0} << "spinMinute" << 0 << QList<int>{0, 0, 1} << "ca. 18 Stunden erreicht!";
     QTest::newRow("seconds with minutes snap back")
         << QList<int>{0, 5, 0} << "spinSecond" << 30 << QList<int>{0, 5, 0} << "ca. 227 Tagen und 13 Stunden erreicht!";
-    QTest::newRow("1 h 30 s is allowed")
-        << QList<int>{1, 0, 0} << "spinSecond" << 30 << QList<int>{1, 0, 30} << "ca. 7 Jahren und 198 Tagen erreicht!";
-    QTest::newRow("2 h clears minutes")
-        << QList<int>{0, 30, 0} << "spinHour" << 2 << QList<int>{2, 0, 0} << "ca. 14 Jahren und 351 Tagen erreicht!";
-    QTest::newRow("2 h clears seconds")
-        << QList<int>{0, 0, 45} << "spinHour" << 2 << QList<int>{2, 0, 0} << "ca. 14 Jahren und 351 Tagen erreicht!";
-    QTest::newRow("seconds alone")
-        << QList<int>{0, 0, 1} << "spinSecond" << 15 << QList<int>{0, 0, 15} << "ca. 11 Tagen und 9 Stunden erreicht!";
+    QTest::newRow("1 h 30 s is allowed") << QList<int>{1, 0, 0} << "spinSecond" << 30 << QList<int>{1, 0, 30}
+                                         << "ca. 7 Jahren und 198 Tagen erreicht!";
+    QTest::newRow("2 h clears minutes") << QList<int>{0, 30, 0} << "spinHour" << 2 << QList<int>{2, 0, 0}
+                                        << "ca. 14 Jahren und 351 Tagen erreicht!";
+    QTest::newRow("2 h clears seconds") << QList<int>{0, 0, 45} << "spinHour" << 2 << QList<int>{2, 0, 0}
+                                        << "ca. 14 Jahren und 351 Tagen erreicht!";
+    QTest::newRow("seconds alone") << QList<int>{0, 0, 1} << "spinSecond" << 15 << QList<int>{0, 0, 15}
+                                   << "ca. 11 Tagen und 9 Stunden erreicht!";
     QTest::newRow("hour back to 0 with nothing else")
         << QList<int>{1, 0, 0} << "spinHour" << 0 << QList<int>{0, 0, 1} << "ca. 18 Stunden erreicht!";
 }

@@ -14,15 +14,15 @@
 #include <QTimeEdit>
 
 #include "app/MainWindow.h"
-#include "params/SafeFileAccess.h"
 #include "params/ParameterBlock.h"
+#include "params/SafeFileAccess.h"
 #include "support/ModalDriver.h"
-#include "support/WindowFixture.h"
 #include "support/Named.h"
 #include "support/PipeWatch.h"
 #include "support/SmallMedium.h"
 #include "support/TestEnvironment.h"
 #include "support/UnprivilegedUser.h"
+#include "support/WindowFixture.h"
 
 #include <sys/stat.h>
 
@@ -196,14 +196,13 @@ void TestProjectFiles::openFillsForm_data()
     QTest::addColumn<QDate>("date");
     QTest::addColumn<QTime>("time");
     QTest::addColumn<QList<int>>("interval");
-    QTest::addColumn<QList<int>>("temps"); // min, max, ice
+    QTest::addColumn<QList<int>>("temps");     // min, max, ice
     QTest::addColumn<QByteArray>("savedBack"); // offset 56.. interval bytes after saving again
 
     const QByteArray base = ParameterBlock::defaultBlock().toByteArray();
     const QDate before = QDate::currentDate();
-    QTest::newRow("default block")
-        << base << QDate(2015, 12, 15) << QTime(15, 17) << QList<int>{0, 30, 0} << QList<int>{5, 25, -5}
-        << QByteArray("0807");
+    QTest::newRow("default block") << base << QDate(2015, 12, 15) << QTime(15, 17) << QList<int>{0, 30, 0}
+                                   << QList<int>{5, 25, -5} << QByteArray("0807");
     QTest::newRow("time 12:34 reads back with seconds 0")
         << withBytes(base, 23, QByteArray::fromHex("1234")) << QDate(2015, 12, 15) << QTime(12, 34, 0)
         << QList<int>{0, 30, 0} << QList<int>{5, 25, -5} << QByteArray("0807");
@@ -229,9 +228,8 @@ void TestProjectFiles::openFillsForm_data()
         << withBytes(base, 32, QByteArray::fromHex("0cfe")) << QDate(2015, 12, 15) << QTime(15, 17)
         << QList<int>{0, 30, 0} << QList<int>{24, 25, -5} << QByteArray("0807");
     QTest::newRow("reserved bytes and pattern are ignored")
-        << withBytes(withBytes(base, 12, QByteArray(4, '\xAA')), 100, QByteArray(300, '\x55'))
-        << QDate(2015, 12, 15) << QTime(15, 17) << QList<int>{0, 30, 0} << QList<int>{5, 25, -5}
-        << QByteArray("0807");
+        << withBytes(withBytes(base, 12, QByteArray(4, '\xAA')), 100, QByteArray(300, '\x55')) << QDate(2015, 12, 15)
+        << QTime(15, 17) << QList<int>{0, 30, 0} << QList<int>{5, 25, -5} << QByteArray("0807");
 }
 
 void TestProjectFiles::openFillsForm()
@@ -461,8 +459,10 @@ void TestProjectFiles::failedWritesKeepOldFile_data()
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("chosen");
     QTest::addColumn<QString>("target");
+    // clang-format off
     QTest::newRow("card file name taken by a folder") << "actionExport" << "card" << "card/TAUVOSET.DAT";
     QTest::newRow("missing parent folder") << "actionSaveAs" << "missing/p.dat" << "missing/p.dat";
+    // clang-format on
 }
 
 void TestProjectFiles::failedWritesKeepOldFile()

@@ -110,8 +110,8 @@ Placement locate(const QVector<Line> &lines, const ReportFrame &frame, const QSt
                 match = line.at(start + i).text == words.at(i);
             if (!match)
                 continue;
-            const QRectF box = frame.toUnits(line.at(start).box).united(
-                frame.toUnits(line.at(start + words.size() - 1).box));
+            const QRectF box =
+                frame.toUnits(line.at(start).box).united(frame.toUnits(line.at(start + words.size() - 1).box));
             if (y < box.top() || y > box.bottom())
                 continue;
             if (!best.found || qAbs(box.left() - x) < qAbs(best.box.left() - x))
@@ -276,10 +276,8 @@ void TestReport::sheetLayout_data()
     QTest::addColumn<QPageSize::PageSizeId>("pageSize");
     QTest::addColumn<QPageLayout::Orientation>("orientation");
 
-    QTest::newRow("A4 portrait: width limits, spare room top and bottom")
-        << QPageSize::A4 << QPageLayout::Portrait;
-    QTest::newRow("A4 landscape: height limits, spare room left and right")
-        << QPageSize::A4 << QPageLayout::Landscape;
+    QTest::newRow("A4 portrait: width limits, spare room top and bottom") << QPageSize::A4 << QPageLayout::Portrait;
+    QTest::newRow("A4 landscape: height limits, spare room left and right") << QPageSize::A4 << QPageLayout::Landscape;
     QTest::newRow("Letter portrait") << QPageSize::Letter << QPageLayout::Portrait;
 }
 
@@ -304,7 +302,7 @@ void TestReport::sheetLayout()
     setControl("slideHystTemp", 10);
     setControl("slideHystHumid", 5);
     const QString dateTime = window->findChild<QDateEdit *>(QStringLiteral("editDate"))->text() + QStringLiteral(" / ")
-        + window->findChild<QTimeEdit *>(QStringLiteral("editTime"))->text();
+                             + window->findChild<QTimeEdit *>(QStringLiteral("editTime"))->text();
 
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageSize(QPageSize(pageSize));
@@ -391,7 +389,8 @@ void TestReport::valueFormatting_data()
         << QByteArray("slideHystHumid") << 7 << QStringLiteral("0.7 g/kg") << 580 << 264;
     QTest::newRow("humidity hysteresis at its maximum")
         << QByteArray("slideHystHumid") << 50 << QStringLiteral("5.0 g/kg") << 580 << 264;
-    QTest::newRow("interval of 1 h 5 min") << QByteArray("spinMinute") << 5 << QStringLiteral("01:05:00") << -400 << -560;
+    QTest::newRow("interval of 1 h 5 min")
+        << QByteArray("spinMinute") << 5 << QStringLiteral("01:05:00") << -400 << -560;
     QTest::newRow("interval of 2 h") << QByteArray("spinHour") << 2 << QStringLiteral("02:00:00") << -400 << -560;
 }
 
@@ -433,7 +432,8 @@ void TestReport::emptyTextsKeepTheirLabels()
     for (const Line &line : lines) {
         for (const Word &word : line) {
             const QRectF box = frame.toUnits(word.box);
-            const bool inEmptyRow = (box.top() < -752 && box.bottom() > -752) || (box.top() < -688 && box.bottom() > -688);
+            const bool inEmptyRow = (box.top() < -752 && box.bottom() > -752)
+                                    || (box.top() < -688 && box.bottom() > -688);
             QVERIFY2(!(inEmptyRow && box.left() > -500), qPrintable(word.text));
         }
     }
@@ -575,15 +575,16 @@ void TestReport::exportPdfFailureIsReported()
     startWindow(missing);
 
     ModalDriver driver;
-    driver.then([](QWidget *preview) {
-              // Re-rendering in landscape must not report anything.
-              const QString landscape = QCoreApplication::translate("QPrintPreviewDialog", "Landscape");
-              for (QAction *a : preview->findChildren<QAction *>()) {
-                  if (a->text() == landscape)
-                      a->trigger();
-              }
-              pressPreviewPrint()(preview);
-          })
+    driver
+        .then([](QWidget *preview) {
+            // Re-rendering in landscape must not report anything.
+            const QString landscape = QCoreApplication::translate("QPrintPreviewDialog", "Landscape");
+            for (QAction *a : preview->findChildren<QAction *>()) {
+                if (a->text() == landscape)
+                    a->trigger();
+            }
+            pressPreviewPrint()(preview);
+        })
         .then([](QWidget *printDialog) { QMetaObject::invokeMethod(printDialog, "accept"); })
         .then(ModalDriver::pressOk());
     QMetaObject::invokeMethod(window, "s_exportPDF");

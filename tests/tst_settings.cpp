@@ -7,11 +7,11 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDataStream>
-#include <QScreen>
 #include <QDateEdit>
 #include <QLCDNumber>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QSettings>
 #include <QSlider>
 #include <QSpinBox>
@@ -24,8 +24,8 @@
 
 #include "app/DefaultGeometry.h"
 #include "app/MainWindow.h"
-#include "app/WindowPlacement.h"
 #include "app/SettingsFileRepair.h"
+#include "app/WindowPlacement.h"
 #include "params/ParameterBlock.h"
 #include "simulation/SimulationClass.h"
 #include "support/Named.h"
@@ -164,8 +164,8 @@ void TestSettings::defaultRecordsHoldTheirFields()
     quint16 major, minor;
     qint32 fl, ft, fr, fb, nl, nt, nr, nb, screen, width;
     quint8 maximized, fullScreen;
-    in >> magic >> major >> minor >> fl >> ft >> fr >> fb >> nl >> nt >> nr >> nb >> screen >> maximized
-        >> fullScreen >> width;
+    in >> magic >> major >> minor >> fl >> ft >> fr >> fb >> nl >> nt >> nr >> nb >> screen >> maximized >> fullScreen
+        >> width;
     QCOMPARE(magic, 0x01D9D0CBu);
     QCOMPARE(major, quint16(2));
     QCOMPARE(minor, quint16(0));
@@ -467,7 +467,8 @@ void TestSettings::serialisedVariantsDropped_data()
     QTest::addColumn<QByteArray>("ini");
     QTest::addColumn<QByteArray>("kept");
 
-    QTest::newRow("plain") << QByteArray("[General]\na=@Variant(\\0\\0\\0\\t)\nb=1\n") << QByteArray("[General]\nb=1\n");
+    QTest::newRow("plain") << QByteArray("[General]\na=@Variant(\\0\\0\\0\\t)\nb=1\n")
+                           << QByteArray("[General]\nb=1\n");
     QTest::newRow("date-time form") << QByteArray("a=@DateTime(\\0)\nb=1\n") << QByteArray("b=1\n");
     QTest::newRow("after spaces") << QByteArray("a = \t @Variant(x)\nb=1\n") << QByteArray("b=1\n");
     QTest::newRow("in quotes") << QByteArray("a=\"@Variant(x)\"\nb=1\n") << QByteArray("b=1\n");
@@ -478,13 +479,15 @@ void TestSettings::serialisedVariantsDropped_data()
         << QByteArray("a=\"x\ny\", @Variant(x)\nb=1\n") << QByteArray("b=1\n");
     QTest::newRow("list continued after a backslash")
         << QByteArray("a=x\\\n, @Variant(x)\nb=1\n") << QByteArray("b=1\n");
-    QTest::newRow("in every section")
-        << QByteArray("[A]\na=@Variant(x)\n[B]\nb=@Variant(y)\nc=1\n") << QByteArray("[A]\n[B]\nc=1\n");
-    QTest::newRow("comment after the entry stays") << QByteArray("a=@Variant(x) ;note\nb=1\n")
-                                                    << QByteArray(";note\nb=1\n");
+    QTest::newRow("in every section") << QByteArray("[A]\na=@Variant(x)\n[B]\nb=@Variant(y)\nc=1\n")
+                                      << QByteArray("[A]\n[B]\nc=1\n");
+    QTest::newRow("comment after the entry stays")
+        << QByteArray("a=@Variant(x) ;note\nb=1\n") << QByteArray(";note\nb=1\n");
     QTest::newRow("line breaks of Windows") << QByteArray("a=@Variant(x)\r\nb=1\r\n") << QByteArray("b=1\r\n");
-    QTest::newRow("after a byte order mark")
-        << QByteArray("\xEF\xBB\xBF" "a=@Variant(x)\nb=1\n") << QByteArray("\xEF\xBB\xBF" "b=1\n");
+    QTest::newRow("after a byte order mark") << QByteArray("\xEF\xBB\xBF"
+                                                           "a=@Variant(x)\nb=1\n")
+                                             << QByteArray("\xEF\xBB\xBF"
+                                                           "b=1\n");
 
     const struct
     {

@@ -44,7 +44,7 @@ struct SliderValue
     int value;
 };
 const SliderValue Sliders[] = {
-    {"slideMinTemp", 12}, {"slideMaxTemp", 22}, {"slideMinHumid", 40}, {"slideMaxHumid", 60},
+    {"slideMinTemp", 12}, {"slideMaxTemp", 22},  {"slideMinHumid", 40},  {"slideMaxHumid", 60},
     {"slideIceTemp", -3}, {"slideHystTemp", 15}, {"slideHystHumid", 12},
 };
 

@@ -14,13 +14,12 @@
 
 namespace {
 
-const QString WorkedExample =
-    QStringLiteral("Innen:\tTemperatur: 15°C\trel. Feuchte: 75%\tabs. Feuchte: 7.90 g/kg\n"
-                   "Aussen:\tTemperatur: 5°C\trel. Feuchte: 85%\tabs. Feuchte: 4.56 g/kg\n\n"
-                   "Es sollte gelüftet werden!\n\n"
-                   "Lüften (Entfeuchten) würde Bedingungen innen verbessern.");
+const QString WorkedExample = QStringLiteral("Innen:\tTemperatur: 15°C\trel. Feuchte: 75%\tabs. Feuchte: 7.90 g/kg\n"
+                                             "Aussen:\tTemperatur: 5°C\trel. Feuchte: 85%\tabs. Feuchte: 4.56 g/kg\n\n"
+                                             "Es sollte gelüftet werden!\n\n"
+                                             "Lüften (Entfeuchten) würde Bedingungen innen verbessern.");
 
-template <typename T>
+template<typename T>
 T *child(const QObject *parent, const char *name)
 {
     T *found = parent->findChild<T *>(QLatin1String(name));
@@ -147,14 +146,22 @@ private slots:
         QTest::addColumn<int>("value");
         QTest::addColumn<QString>("shown");
 
-        QTest::newRow("indoor temperature 0") << "sliderTempIn" << "lcdTempIn" << 0 << "Temperatur: 0°C";
-        QTest::newRow("indoor temperature 40") << "sliderTempIn" << "lcdTempIn" << 40 << "Temperatur: 40°C";
-        QTest::newRow("indoor humidity 0") << "sliderHumidIn" << "lcdHumidIn" << 0 << "rel. Feuchte: 0%";
-        QTest::newRow("indoor humidity 100") << "sliderHumidIn" << "lcdHumidIn" << 100 << "rel. Feuchte: 100%";
-        QTest::newRow("outdoor temperature -30") << "sliderTempOut" << "lcdTempOut" << -30 << "Temperatur: -30°C";
-        QTest::newRow("outdoor temperature 40") << "sliderTempOut" << "lcdTempOut" << 40 << "Temperatur: 40°C";
-        QTest::newRow("outdoor humidity 0") << "sliderHumidOut" << "lcdHumidOut" << 0 << "rel. Feuchte: 0%";
-        QTest::newRow("outdoor humidity 100") << "sliderHumidOut" << "lcdHumidOut" << 100 << "rel. Feuchte: 100%";
+        QTest::newRow("indoor temperature 0") << "sliderTempIn"
+                                              << "lcdTempIn" << 0 << "Temperatur: 0°C";
+        QTest::newRow("indoor temperature 40") << "sliderTempIn"
+                                               << "lcdTempIn" << 40 << "Temperatur: 40°C";
+        QTest::newRow("indoor humidity 0") << "sliderHumidIn"
+                                           << "lcdHumidIn" << 0 << "rel. Feuchte: 0%";
+        QTest::newRow("indoor humidity 100") << "sliderHumidIn"
+                                             << "lcdHumidIn" << 100 << "rel. Feuchte: 100%";
+        QTest::newRow("outdoor temperature -30") << "sliderTempOut"
+                                                 << "lcdTempOut" << -30 << "Temperatur: -30°C";
+        QTest::newRow("outdoor temperature 40") << "sliderTempOut"
+                                                << "lcdTempOut" << 40 << "Temperatur: 40°C";
+        QTest::newRow("outdoor humidity 0") << "sliderHumidOut"
+                                            << "lcdHumidOut" << 0 << "rel. Feuchte: 0%";
+        QTest::newRow("outdoor humidity 100") << "sliderHumidOut"
+                                              << "lcdHumidOut" << 100 << "rel. Feuchte: 100%";
     }
 
     void slidersReachTheirEnds()
@@ -189,10 +196,10 @@ private slots:
         QTest::newRow("MinTemp above the room") << int(MinTemp) << 20 << "Innen ist es schon jetzt zu kalt.";
         QTest::newRow("MaxHumid above the room") << int(MaxHumid) << 80 << "Messwerte im Raum sind optimal.";
         QTest::newRow("IceTemp above outside") << int(IceTemp) << 6 << "Aussentemperatur niedriger als Frostschutz.";
-        QTest::newRow("MinHumid above the room") << int(MinHumid) << 80
-                                                 << "Lüften würde Bedingungen innen noch verschlechtern.";
-        QTest::newRow("unknown code keeps the limits") << 7 << 80
-                                                       << "Lüften (Entfeuchten) würde Bedingungen innen verbessern.";
+        QTest::newRow("MinHumid above the room")
+            << int(MinHumid) << 80 << "Lüften würde Bedingungen innen noch verschlechtern.";
+        QTest::newRow("unknown code keeps the limits")
+            << 7 << 80 << "Lüften (Entfeuchten) würde Bedingungen innen verbessern.";
     }
 
     // Every limit is evaluated at once, and an evaluation replaces text the

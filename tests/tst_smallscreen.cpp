@@ -113,34 +113,30 @@ void TestSmallScreen::fittedFrame_data()
 
     const QRect builtIn(112, 114, 430, 622);
     QTest::newRow("built-in place on 1366x768: kept") << builtIn << Areas{Laptop} << builtIn;
-    QTest::newRow("taller form on 1366x768: moved up") << QRect(112, 114, 464, 683) << Areas{Laptop}
-                                                       << QRect(112, 85, 464, 683);
-    QTest::newRow("built-in place on 1280x720: moved up") << builtIn << Areas{SmallLaptop}
-                                                          << QRect(112, 98, 430, 622);
-    QTest::newRow("off the right edge: moved left") << QRect(900, 130, 573, 502) << Areas{Laptop}
-                                                    << QRect(793, 130, 573, 502);
-    QTest::newRow("above and left of the screen: moved in") << QRect(-50, -20, 400, 300) << Areas{Laptop}
-                                                            << QRect(0, 0, 400, 300);
-    QTest::newRow("touching the corner: kept") << QRect(966, 468, 400, 300) << Areas{Laptop}
-                                               << QRect(966, 468, 400, 300);
-    QTest::newRow("one pixel over: moved") << QRect(967, 468, 400, 300) << Areas{Laptop}
-                                           << QRect(966, 468, 400, 300);
-    QTest::newRow("taller than the screen: top edge on it") << QRect(100, 50, 400, 900) << Areas{Laptop}
-                                                            << QRect(100, 0, 400, 900);
-    QTest::newRow("larger both ways: top-left corner on it") << QRect(300, 200, 1500, 900) << Areas{SmallLaptop}
-                                                             << QRect(0, 0, 1500, 900);
-    QTest::newRow("under a top panel: moved below it") << QRect(100, 10, 400, 300) << Areas{QRect(0, 32, 1366, 736)}
-                                                       << QRect(100, 32, 400, 300);
+    QTest::newRow("taller form on 1366x768: moved up")
+        << QRect(112, 114, 464, 683) << Areas{Laptop} << QRect(112, 85, 464, 683);
+    QTest::newRow("built-in place on 1280x720: moved up") << builtIn << Areas{SmallLaptop} << QRect(112, 98, 430, 622);
+    QTest::newRow("off the right edge: moved left")
+        << QRect(900, 130, 573, 502) << Areas{Laptop} << QRect(793, 130, 573, 502);
+    QTest::newRow("above and left of the screen: moved in")
+        << QRect(-50, -20, 400, 300) << Areas{Laptop} << QRect(0, 0, 400, 300);
+    QTest::newRow("touching the corner: kept")
+        << QRect(966, 468, 400, 300) << Areas{Laptop} << QRect(966, 468, 400, 300);
+    QTest::newRow("one pixel over: moved") << QRect(967, 468, 400, 300) << Areas{Laptop} << QRect(966, 468, 400, 300);
+    QTest::newRow("taller than the screen: top edge on it")
+        << QRect(100, 50, 400, 900) << Areas{Laptop} << QRect(100, 0, 400, 900);
+    QTest::newRow("larger both ways: top-left corner on it")
+        << QRect(300, 200, 1500, 900) << Areas{SmallLaptop} << QRect(0, 0, 1500, 900);
+    QTest::newRow("under a top panel: moved below it")
+        << QRect(100, 10, 400, 300) << Areas{QRect(0, 32, 1366, 736)} << QRect(100, 32, 400, 300);
 
     const Areas twoScreens{Laptop, QRect(1366, 0, 1920, 1080)};
-    QTest::newRow("across two screens: kept") << QRect(1200, 100, 400, 300) << twoScreens
-                                              << QRect(1200, 100, 400, 300);
+    QTest::newRow("across two screens: kept") << QRect(1200, 100, 400, 300) << twoScreens << QRect(1200, 100, 400, 300);
     QTest::newRow("partly off both: onto the one it overlaps most")
         << QRect(1300, 700, 400, 300) << twoScreens << QRect(1366, 700, 400, 300);
-    QTest::newRow("off every screen: onto the first") << QRect(5000, 5000, 400, 300) << twoScreens
-                                                      << QRect(966, 468, 400, 300);
-    QTest::newRow("no screens known: kept") << QRect(5000, 5000, 400, 300) << Areas{}
-                                            << QRect(5000, 5000, 400, 300);
+    QTest::newRow("off every screen: onto the first")
+        << QRect(5000, 5000, 400, 300) << twoScreens << QRect(966, 468, 400, 300);
+    QTest::newRow("no screens known: kept") << QRect(5000, 5000, 400, 300) << Areas{} << QRect(5000, 5000, 400, 300);
 }
 
 void TestSmallScreen::fittedFrame()
@@ -190,7 +186,8 @@ void TestSmallScreen::restoredPlace()
     const QRect frame = simulation->frameGeometry();
     QVERIFY2(onScreen(frame), qPrintable(describe(frame)));
     if (kept)
-        QVERIFY2(near(simulation->geometry().topLeft(), stored.topLeft()), qPrintable(describe(simulation->geometry())));
+        QVERIFY2(near(simulation->geometry().topLeft(), stored.topLeft()),
+                 qPrintable(describe(simulation->geometry())));
     else
         QVERIFY(!near(simulation->geometry().topLeft(), stored.topLeft()));
     QVERIFY2(onScreen(window->frameGeometry()), qPrintable(describe(window->frameGeometry())));

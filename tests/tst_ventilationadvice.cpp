@@ -115,53 +115,51 @@ private slots:
         QTest::addColumn<QString>("reason");
 
         const Limits d = defaultLimits();
-        QTest::newRow("humid room, drier air outside") << readings(15, 75, 5, 85) << d << int(CanAir)
-                                                       << int(ShouldAir) << Dehumidify;
-        QTest::newRow("humid room, moister air outside") << readings(15, 75, 12, 95) << d << int(ShouldAir)
-                                                         << int(WouldWorsen) << Worsen;
-        QTest::newRow("dry room, moister air outside") << readings(20, 30, 20, 60) << d << int(CanAir)
-                                                       << int(ShouldAir) << Humidify;
-        QTest::newRow("dry room, drier air outside") << readings(20, 30, 20, 20) << d << int(CanAir)
-                                                     << int(WouldWorsen) << Worsen;
-        QTest::newRow("humidity in band ignores frost") << readings(20, 50, -30, 100) << d << int(WouldWorsen)
-                                                        << int(CanAir) << Optimal;
-        QTest::newRow("humidity in band ignores a cold room") << readings(0, 50, 0, 90) << d << int(CanAir)
-                                                              << int(CanAir) << Optimal;
-        QTest::newRow("humidity in band ignores a warm room") << readings(40, 54, 40, 90) << d << int(CanAir)
-                                                              << int(CanAir) << Optimal;
+        QTest::newRow("humid room, drier air outside")
+            << readings(15, 75, 5, 85) << d << int(CanAir) << int(ShouldAir) << Dehumidify;
+        QTest::newRow("humid room, moister air outside")
+            << readings(15, 75, 12, 95) << d << int(ShouldAir) << int(WouldWorsen) << Worsen;
+        QTest::newRow("dry room, moister air outside")
+            << readings(20, 30, 20, 60) << d << int(CanAir) << int(ShouldAir) << Humidify;
+        QTest::newRow("dry room, drier air outside")
+            << readings(20, 30, 20, 20) << d << int(CanAir) << int(WouldWorsen) << Worsen;
+        QTest::newRow("humidity in band ignores frost")
+            << readings(20, 50, -30, 100) << d << int(WouldWorsen) << int(CanAir) << Optimal;
+        QTest::newRow("humidity in band ignores a cold room")
+            << readings(0, 50, 0, 90) << d << int(CanAir) << int(CanAir) << Optimal;
+        QTest::newRow("humidity in band ignores a warm room")
+            << readings(40, 54, 40, 90) << d << int(CanAir) << int(CanAir) << Optimal;
 
         // Equalities fall as the device decides them.
-        QTest::newRow("Hi = MinHumid counts as dry") << readings(20, 45, 20, 60) << d << int(CanAir)
-                                                     << int(ShouldAir) << Humidify;
-        QTest::newRow("Hi = MaxHumid counts as humid") << readings(20, 55, 20, 40) << d << int(CanAir)
-                                                       << int(ShouldAir) << Dehumidify;
-        QTest::newRow("xo = xi allows humidifying") << readings(20, 40, 20, 40) << d << int(CanAir)
-                                                    << int(ShouldAir) << Humidify;
-        QTest::newRow("xo = xi allows dehumidifying") << readings(20, 90, 20, 90) << d << int(CanAir)
-                                                      << int(ShouldAir) << Dehumidify;
+        QTest::newRow("Hi = MinHumid counts as dry")
+            << readings(20, 45, 20, 60) << d << int(CanAir) << int(ShouldAir) << Humidify;
+        QTest::newRow("Hi = MaxHumid counts as humid")
+            << readings(20, 55, 20, 40) << d << int(CanAir) << int(ShouldAir) << Dehumidify;
+        QTest::newRow("xo = xi allows humidifying")
+            << readings(20, 40, 20, 40) << d << int(CanAir) << int(ShouldAir) << Humidify;
+        QTest::newRow("xo = xi allows dehumidifying")
+            << readings(20, 90, 20, 90) << d << int(CanAir) << int(ShouldAir) << Dehumidify;
 
-        QTest::newRow("too cold inside") << readings(4, 90, 0, 50) << d << int(CanAir) << int(TooColdInside)
-                                         << TooCold;
-        QTest::newRow("too cold, Ti = To") << readings(4, 90, 4, 50) << d << int(CanAir) << int(TooColdInside)
-                                           << TooCold;
-        QTest::newRow("too cold, warmer outside") << readings(4, 90, 5, 50) << d << int(CanAir) << int(ShouldAir)
-                                                  << Dehumidify;
-        QTest::newRow("Ti = MinTemp is not too cold") << readings(5, 90, 0, 50) << d << int(CanAir)
-                                                      << int(ShouldAir) << Dehumidify;
-        QTest::newRow("too warm inside, Ti = To") << readings(30, 80, 30, 60) << d << int(CanAir)
-                                                  << int(TooWarmInside) << TooWarm;
-        QTest::newRow("too warm, cooler outside") << readings(30, 80, 29, 60) << d << int(CanAir)
-                                                  << int(ShouldAir) << Dehumidify;
-        QTest::newRow("Ti = MaxTemp is not too warm") << readings(25, 80, 25, 60) << d << int(CanAir)
-                                                      << int(ShouldAir) << Dehumidify;
-        QTest::newRow("frost outside") << readings(15, 75, -6, 85) << d << int(CanAir) << int(FrostOutside)
-                                       << Frost;
-        QTest::newRow("To = IceTemp is no frost") << readings(15, 75, -5, 85) << d << int(CanAir)
-                                                  << int(ShouldAir) << Dehumidify;
-        QTest::newRow("frost wins over too cold") << readings(4, 90, -10, 50) << d << int(CanAir)
-                                                  << int(FrostOutside) << Frost;
-        QTest::newRow("frost wins over too warm") << readings(30, 80, 30, 60) << defaultLimitsWith(IceTemp, 31)
-                                                  << int(CanAir) << int(FrostOutside) << Frost;
+        QTest::newRow("too cold inside") << readings(4, 90, 0, 50) << d << int(CanAir) << int(TooColdInside) << TooCold;
+        QTest::newRow("too cold, Ti = To")
+            << readings(4, 90, 4, 50) << d << int(CanAir) << int(TooColdInside) << TooCold;
+        QTest::newRow("too cold, warmer outside")
+            << readings(4, 90, 5, 50) << d << int(CanAir) << int(ShouldAir) << Dehumidify;
+        QTest::newRow("Ti = MinTemp is not too cold")
+            << readings(5, 90, 0, 50) << d << int(CanAir) << int(ShouldAir) << Dehumidify;
+        QTest::newRow("too warm inside, Ti = To")
+            << readings(30, 80, 30, 60) << d << int(CanAir) << int(TooWarmInside) << TooWarm;
+        QTest::newRow("too warm, cooler outside")
+            << readings(30, 80, 29, 60) << d << int(CanAir) << int(ShouldAir) << Dehumidify;
+        QTest::newRow("Ti = MaxTemp is not too warm")
+            << readings(25, 80, 25, 60) << d << int(CanAir) << int(ShouldAir) << Dehumidify;
+        QTest::newRow("frost outside") << readings(15, 75, -6, 85) << d << int(CanAir) << int(FrostOutside) << Frost;
+        QTest::newRow("To = IceTemp is no frost")
+            << readings(15, 75, -5, 85) << d << int(CanAir) << int(ShouldAir) << Dehumidify;
+        QTest::newRow("frost wins over too cold")
+            << readings(4, 90, -10, 50) << d << int(CanAir) << int(FrostOutside) << Frost;
+        QTest::newRow("frost wins over too warm")
+            << readings(30, 80, 30, 60) << defaultLimitsWith(IceTemp, 31) << int(CanAir) << int(FrostOutside) << Frost;
 
         // The hystereses only count after WouldWorsen.
         QTest::newRow("HystTemp lifts the cold veto after WouldWorsen")
@@ -179,8 +177,7 @@ private slots:
 
         // While the form adjusts its limits they may cross for a moment.
         QTest::newRow("MinHumid above MaxHumid leaves no band")
-            << readings(20, 52, 20, 60) << defaultLimitsWith(MinHumid, 60) << int(CanAir) << int(ShouldAir)
-            << Humidify;
+            << readings(20, 52, 20, 60) << defaultLimitsWith(MinHumid, 60) << int(CanAir) << int(ShouldAir) << Humidify;
     }
 
     void outcome()
@@ -207,8 +204,7 @@ private slots:
         QTest::addColumn<QList<int>>("expected");
 
         QTest::newRow("HystHumid 0.7 holds WouldWorsen")
-            << 7 << QList<int>{95, 90, 80, 90}
-            << QList<int>{WouldWorsen, WouldWorsen, ShouldAir, ShouldAir};
+            << 7 << QList<int>{95, 90, 80, 90} << QList<int>{WouldWorsen, WouldWorsen, ShouldAir, ShouldAir};
         QTest::newRow("HystHumid 0 releases at once")
             << 0 << QList<int>{95, 90, 80, 90} << QList<int>{WouldWorsen, ShouldAir, ShouldAir, ShouldAir};
     }

@@ -29,8 +29,9 @@ ModalDriver &ModalDriver::then(Answer answer)
 void ModalDriver::poll()
 {
     QWidget *modal = QApplication::activeModalWidget();
-    const bool known = modal && std::any_of(handled.cbegin(), handled.cend(),
-                                            [modal](const QPointer<QWidget> &w) { return w == modal; });
+    const bool known = modal && std::any_of(handled.cbegin(), handled.cend(), [modal](const QPointer<QWidget> &w) {
+                           return w == modal;
+                       });
     if (!modal || known) {
         // Waiting for the next dialog, or an answered one that stays open:
         // past the deadline, give up and close what is open so that the

@@ -8,10 +8,9 @@
 #include <unistd.h>
 
 PipeWatch::PipeWatch(const QString &fifo)
-    : path(QFile::encodeName(fifo))
-    , watcher([this] { run(); })
-{
-}
+    : path(QFile::encodeName(fifo)),
+      watcher([this] { run(); })
+{ }
 
 PipeWatch::~PipeWatch()
 {

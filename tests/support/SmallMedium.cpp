@@ -28,8 +28,6 @@ void SmallMedium::fill()
     if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return;
     const QByteArray chunk(4096, 'f');
-    while (filler.write(chunk) == chunk.size()) {
-    }
-    while (filler.write("f", 1) == 1) {
-    }
+    while (filler.write(chunk) == chunk.size()) { }
+    while (filler.write("f", 1) == 1) { }
 }
