@@ -1,5 +1,4 @@
 #include <QCoreApplication>
-#include <QLibraryInfo>
 #include <QTranslator>
 
 #include "cardtool/CardTool.h"
@@ -12,9 +11,10 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationVersion(QStringLiteral(TAUVO_VERSION));
 
     // Qt's own texts of the command line (help options, parse errors) in
-    // German like the tool's; without the catalogue they stay English.
+    // German like the tool's. The catalogue is compiled in, as in the
+    // window program, so it does not depend on the system's translations.
     QTranslator qtTexts;
-    if (qtTexts.load(QStringLiteral("qtbase_de"), QLibraryInfo::location(QLibraryInfo::TranslationsPath)))
+    if (qtTexts.load(QStringLiteral(":/res/resources/qtbase_de.qm")))
         QCoreApplication::installTranslator(&qtTexts);
 
     Console console;

@@ -177,7 +177,9 @@ private slots:
 
         QTest::newRow("no command is a usage error") << QStringList() << 2 << QString() << "Kein Befehl";
         QTest::newRow("unknown command") << QStringList{"copy"} << 2 << QString() << "Unbekannter Befehl \"copy\"";
-        QTest::newRow("unknown option") << QStringList{"show", "x.dat", "--yaml"} << 2 << QString() << "yaml";
+        // Qt's own parser message, in German from the compiled-in catalogue.
+        QTest::newRow("unknown option") << QStringList{"show", "x.dat", "--yaml"} << 2 << QString()
+                                        << "Unbekannte Option 'yaml'";
         QTest::newRow("missing file argument") << QStringList{"show"} << 2 << QString() << "Argumenten";
         QTest::newRow("version") << QStringList{"--version"} << 0 << "tauvo-card 2." << QString();
         QTest::newRow("help lists the commands") << QStringList{"--help"} << 0 << "batch CSV --template" << QString();
