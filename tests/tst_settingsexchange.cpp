@@ -125,12 +125,12 @@ void TestSettingsExchange::writeSettings()
 void TestSettingsExchange::readSettings_data()
 {
     QTest::addColumn<QString>("file");
-    QTest::newRow("written by the Qt 5 build") << QFINDTESTDATA("data/settings-qt5.ini");
+    QTest::newRow("written by the Qt 5 build") << QStringLiteral(TAUVO_TEST_DATA "/settings-qt5.ini");
     // Before the store kept texts as UTF-8, Qt 5 escaped every non-ASCII
     // character ("\xfc"); users upgrading bring such files along. This one
     // is settings-qt5.ini with its one non-ASCII text escaped that way.
-    QTest::newRow("written by an earlier Qt 5 build") << QFINDTESTDATA("data/settings-qt5-escaped.ini");
-    QTest::newRow("written by the Qt 6 build") << QFINDTESTDATA("data/settings-qt6.ini");
+    QTest::newRow("written by an earlier Qt 5 build") << QStringLiteral(TAUVO_TEST_DATA "/settings-qt5-escaped.ini");
+    QTest::newRow("written by the Qt 6 build") << QStringLiteral(TAUVO_TEST_DATA "/settings-qt6.ini");
 }
 
 void TestSettingsExchange::readSettings()
