@@ -55,6 +55,12 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 install(TARGETS ParameterTAUVO tauvo-card RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} BUNDLE DESTINATION .)
 install(FILES ${_tauvo_packaging}/${TAUVO_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${_tauvo_generated}/${TAUVO_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+# The parameter file type, recognised by its first bytes. Debian's
+# shared-mime-info rebuilds its cache through a trigger; a prefix install
+# needs `update-mime-database PREFIX/share/mime` once.
+install(FILES ${_tauvo_packaging}/${TAUVO_APP_ID}.mime.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
+        RENAME ${TAUVO_APP_ID}.xml)
 install(FILES ${PROJECT_SOURCE_DIR}/resources/desktop/parametertauvo.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
         RENAME ${TAUVO_APP_ID}.svg)

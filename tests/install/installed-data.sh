@@ -14,9 +14,10 @@ fail() {
     exit 1
 }
 
-for tool in desktop-file-validate appstreamcli file gzip bash; do
+for tool in desktop-file-validate appstreamcli file gzip bash xmllint update-mime-database xdg-mime mimetype; do
     if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "SKIP: $tool is missing (Debian: desktop-file-utils, appstream, file, gzip;" \
+        echo "SKIP: $tool is missing (Debian: desktop-file-utils, appstream, file, gzip, libxml2-utils," \
+             "shared-mime-info, xdg-utils, libfile-mimeinfo-perl;" \
              "scripts/install-deps installs them)"
         exit 77
     fi
@@ -32,8 +33,10 @@ metainfo=$prefix/share/metainfo/$app.metainfo.xml
 manpage=$prefix/share/man/man1/ParameterTAUVO.1.gz
 toolpage=$prefix/share/man/man1/tauvo-card.1.gz
 completion=$prefix/share/bash-completion/completions/tauvo-card
+mimefile=$prefix/share/mime/packages/$app.xml
+mimetype=application/x-tauvo-parameters
 for f in "$prefix/bin/ParameterTAUVO" "$prefix/bin/tauvo-card" "$desktop" "$metainfo" "$manpage" "$toolpage" \
-         "$completion" "$prefix/share/doc/parametertauvo/copyright"; do
+         "$completion" "$mimefile" "$prefix/share/doc/parametertauvo/copyright"; do
     [ -f "$f" ] || fail "not installed: ${f#"$prefix"/}"
 done
 [ -x "$prefix/bin/ParameterTAUVO" ] || fail "bin/ParameterTAUVO is not executable"
@@ -51,7 +54,8 @@ appstreamcli validate --no-net "$metainfo" || fail "appstreamcli rejects $app.me
 
 # The entry starts the installed program and shows the installed icon.
 key() { sed -n "s/^$1=//p" "$desktop"; }
-[ "$(key Exec)" = "ParameterTAUVO" ] || fail "Exec= is '$(key Exec)', not the installed program"
+[ "$(key Exec)" = "ParameterTAUVO %f" ] || fail "Exec= is '$(key Exec)', not the installed program with one file"
+[ "$(key MimeType)" = "$mimetype;" ] || fail "MimeType= is '$(key MimeType)', not $mimetype"
 [ "$(key Icon)" = "$app" ] || fail "Icon= is '$(key Icon)', not the application id"
 key 'Name\[de\]' | grep -q . || fail "no German Name"
 key 'Comment\[de\]' | grep -q . || fail "no German Comment"
@@ -70,6 +74,34 @@ grep -q "<id>$app</id>" "$metainfo" || fail "metainfo id is not $app"
 grep -q "<launchable type=\"desktop-id\">$app.desktop</launchable>" "$metainfo" ||
     fail "metainfo does not launch $app.desktop"
 grep -q "<binary>ParameterTAUVO</binary>" "$metainfo" || fail "metainfo does not provide the program"
+grep -q "<mediatype>$mimetype</mediatype>" "$metainfo" || fail "metainfo does not provide $mimetype"
+
+# The file type: well-formed, accepted by update-mime-database without a
+# word, and telling parameter files of both variants from other ".dat"
+# files by their first bytes. The database is built in a folder of its own
+# so that the machine's is never touched.
+xmllint --noout "$mimefile" || fail "$app.xml is not well-formed"
+mkdir "$prefix/data"
+cp -R "$prefix/share/mime" "$prefix/data/mime"
+lookup() { XDG_DATA_HOME="$prefix/data" XDG_DATA_DIRS=/usr/share "$@"; }
+out=$(lookup update-mime-database "$prefix/data/mime" 2>&1) || { echo "$out"; fail "update-mime-database rejects $app.xml"; }
+[ -z "$out" ] || { echo "$out"; fail "update-mime-database warns about $app.xml"; }
+grep -q "^$mimetype\$" "$prefix/data/mime/types" || fail "the database has no $mimetype"
+mkdir "$prefix/files"
+block() { printf '%s' "$1" >"$2"; head -c $((512 - ${#1})) /dev/zero >>"$2"; }
+block TAUVOSETV30 "$prefix/files/office.dat"
+block TAUVOSETV20 "$prefix/files/TAUVOSET.DAT"
+block TAUVOSETV10 "$prefix/files/older.dat"
+printf 'x;y\n1;2\n' >"$prefix/files/table.dat"
+filetype() { lookup xdg-mime query filetype "$1"; }
+for f in office.dat TAUVOSET.DAT; do
+    got=$(filetype "$prefix/files/$f")
+    [ "$got" = "$mimetype" ] || fail "$f is '$got', not $mimetype"
+done
+for f in older.dat table.dat; do
+    got=$(filetype "$prefix/files/$f")
+    [ "$got" != "$mimetype" ] || fail "$f, no parameter file, is taken for $mimetype"
+done
 # Every screenshot it announces is one the project keeps in docs/.
 shots=$(sed -n 's|.*<image>.*/\([^/<]*\)</image>.*|\1|p' "$metainfo")
 [ -n "$shots" ] || fail "metainfo has no screenshot"

@@ -90,7 +90,8 @@ for path in ./usr/bin/ParameterTAUVO ./usr/share/doc/$pkg/copyright \
             ./usr/share/applications/de.velmor.ParameterTAUVO.desktop \
             ./usr/share/metainfo/de.velmor.ParameterTAUVO.metainfo.xml \
             ./usr/share/man/man1/ParameterTAUVO.1.gz ./usr/bin/tauvo-card \
-            ./usr/share/man/man1/tauvo-card.1.gz ./usr/share/bash-completion/completions/tauvo-card; do
+            ./usr/share/man/man1/tauvo-card.1.gz ./usr/share/bash-completion/completions/tauvo-card \
+            ./usr/share/mime/packages/de.velmor.ParameterTAUVO.xml; do
     grep -q " $path\$" "$work/contents" || fail "$path is not in the package"
 done
 
@@ -110,6 +111,20 @@ file -L /usr/bin/ParameterTAUVO | grep -q ", stripped" || fail "the installed pr
 file -L /usr/bin/tauvo-card | grep -q ", stripped" || fail "the installed tauvo-card is not stripped"
 /usr/bin/tauvo-card check /usr/bin/tauvo-card >"$work/check.log" 2>&1 && fail "tauvo-card accepted a program as a parameter file"
 grep -q "keine TAUVO Parameter Datei" "$work/check.log" || { cat "$work/check.log"; fail "the installed tauvo-card does not check files"; }
+
+# The desktop's file type database has learnt parameter files (through
+# shared-mime-info's trigger) and tells them from other ".dat" files.
+if command -v xdg-mime >/dev/null 2>&1 && command -v mimetype >/dev/null 2>&1; then
+    printf 'TAUVOSETV30' >"$work/office.dat"
+    head -c 501 /dev/zero >>"$work/office.dat"
+    head -c 512 /dev/zero >"$work/other.dat"
+    got=$(xdg-mime query filetype "$work/office.dat")
+    [ "$got" = application/x-tauvo-parameters ] || fail "the installed file type is not found: office.dat is '$got'"
+    got=$(xdg-mime query filetype "$work/other.dat")
+    [ "$got" != application/x-tauvo-parameters ] || fail "a .dat file of zeros is taken for a parameter file"
+else
+    echo "xdg-mime or mimetype is missing: the installed file type was not queried"
+fi
 
 echo "== starting the installed program"
 home=$work/home
