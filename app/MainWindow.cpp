@@ -14,6 +14,8 @@ MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent)
 {
     ui.setupUi(this);
+    // A project file dropped from the file manager opens (MainWindowDrop.cpp).
+    setAcceptDrops(true);
 
     homeDir = QDir::homePath();
     projectDir = homeDir;

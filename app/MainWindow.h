@@ -26,6 +26,7 @@ class SimulationClass;
 //   params/BlockConversion.cpp  formValues, buildBlockFromForm,
 //                               fillFormFromBlock, makeLegacyCardBlock
 //   params/ProjectFiles.cpp     opening, saving and the SD-card export
+//   app/MainWindowDrop.cpp      opening a file dropped on the window
 //   report/ReportSlots.cpp      printing and the PDF export
 class MainWindow : public QMainWindow
 {
@@ -38,10 +39,19 @@ public:
     void loadSettings();
     void saveSettings();
 
+    // The file actions without their dialogs; the menu's slots ask for the
+    // path and hand it here. Each returns whether the file was opened or
+    // written, after showing the same message box as the menu's action.
+    bool openProject(const QString &path);
+    bool saveProject(const QString &path);
+    bool exportCard(const QString &folder, bool rev02);
+
 protected:
     void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private slots:
     void s_exit();
@@ -78,6 +88,13 @@ private:
     ParameterValues formValues() const;
     void showError(const QString &text);
 
+    // What the current file is, so that "Speichern" writes it as it came: a
+    // project file always in the current variant, a card file in the one
+    // "Rev. 02" selects. The exported card has a fixed name, so a link
+    // standing there is replaced; an opened one was named by the user.
+    enum class FileKind { Project, OpenedCard, ExportedCard };
+    bool writeBlock(const QString &target, FileKind kind);
+
     Ui::MainDialog ui;
     QTranslator translator;
     ParameterBlock paramBlock;
@@ -85,6 +102,7 @@ private:
     QString homeDir;
     QString projectDir;
     QString currentFile;
+    FileKind currentKind = FileKind::Project;
     bool settingsRestored = false;
     SimulationClass *simulation = nullptr;
 };

@@ -104,9 +104,19 @@ uint hexValue(char c)
     return uint((c | 0x20) - 'a' + 10);
 }
 
+// Qt's own trimming of an unquoted element: spaces and tabs at its end
+// go, but none that an escape produced or that came before an escape.
+void chopTrailingSpaces(QString &element, int limit)
+{
+    int n = element.size();
+    while (n > limit && (element.at(n - 1) == QLatin1Char(' ') || element.at(n - 1) == QLatin1Char('\t')))
+        --n;
+    element.truncate(n);
+}
+
 // The elements of a value as QSettings unescapes them: one for a plain
-// value, several for a comma-separated list. Only their beginnings matter
-// here, so trailing spaces are left as they are.
+// value, several for a comma-separated list, each trimmed as Qt trims it,
+// since whether it ends with ")" decides whether Qt decodes it.
 QStringList unescapedElements(const QByteArray &data, int from, int to)
 {
     static const char escapes[][2] = {{'a', '\a'}, {'b', '\b'}, {'f', '\f'}, {'n', '\n'},  {'r', '\r'}, {'t', '\t'},
@@ -114,10 +124,20 @@ QStringList unescapedElements(const QByteArray &data, int from, int to)
     QStringList elements;
     QString current;
     bool inQuotes = false;
+    bool quoted = false; // a quoted element keeps its trailing spaces
+    int chopLimit = 0;
     int i = from;
     const auto skipSpaces = [&] {
         while (i < to && (data.at(i) == ' ' || data.at(i) == '\t'))
             ++i;
+        chopLimit = current.size();
+    };
+    const auto endElement = [&] {
+        if (!quoted)
+            chopTrailingSpaces(current, chopLimit);
+        elements.append(current);
+        current.clear();
+        quoted = false;
     };
 
     skipSpaces();
@@ -135,15 +155,19 @@ QStringList unescapedElements(const QByteArray &data, int from, int to)
                     break;
                 }
             }
-            if (known)
+            if (known) {
+                chopLimit = current.size();
                 continue;
+            }
             if (code == 'x') {
-                if (i >= to || !isHexDigit(data.at(i)))
-                    continue;
                 uint value = 0;
-                while (i < to && isHexDigit(data.at(i)))
+                bool digits = false;
+                while (i < to && isHexDigit(data.at(i))) {
                     value = (value << 4) + hexValue(data.at(i++));
-                current += QChar(ushort(value));
+                    digits = true;
+                }
+                if (digits)
+                    current += QChar(ushort(value));
             } else if (code >= '0' && code <= '7') {
                 uint value = uint(code - '0');
                 while (i < to && data.at(i) >= '0' && data.at(i) <= '7')
@@ -154,14 +178,15 @@ QStringList unescapedElements(const QByteArray &data, int from, int to)
                     ++i;
             }
             // Any other escaped character is dropped, as Qt drops it.
+            chopLimit = current.size();
         } else if (ch == '"') {
             ++i;
+            quoted = true;
             inQuotes = !inQuotes;
             if (!inQuotes)
                 skipSpaces();
         } else if (ch == ',' && !inQuotes) {
-            elements.append(current);
-            current.clear();
+            endElement();
             ++i;
             skipSpaces();
         } else {
@@ -172,17 +197,21 @@ QStringList unescapedElements(const QByteArray &data, int from, int to)
             i = end;
         }
     }
-    elements.append(current);
+    endElement();
     return elements;
 }
 
 // Qt hands every element of a list to its variant reader as soon as one
-// of them starts with "@", so one such element is enough.
+// of them starts with "@", and that reader decodes with QDataStream only
+// an element that starts with "@Variant(" or "@DateTime(" and ends with
+// ")"; any other is a plain string to Qt and must survive.
 bool holdsSerialisedVariant(const QByteArray &data, int from, int to)
 {
     const QStringList elements = unescapedElements(data, from, to);
     for (const QString &element : elements) {
-        if (element.startsWith(QLatin1String("@Variant(")) || element.startsWith(QLatin1String("@DateTime(")))
+        const bool serialised = element.startsWith(QLatin1String("@Variant("))
+                                || element.startsWith(QLatin1String("@DateTime("));
+        if (serialised && element.endsWith(QLatin1Char(')')))
             return true;
     }
     return false;

@@ -13,7 +13,9 @@ QString settingsFilePath(const QString &organisation, const QString &application
 // "@Variant(...)" (or "@DateTime(...)") with QDataStream, and a damaged one
 // can abort or overflow the stack whenever any key of its section is read,
 // on every start. Such entries are dropped, whatever their key; the program
-// itself never writes them. A file that cannot be read at all (a pipe, a
+// itself never writes them. Only what Qt would decode goes: a text that
+// merely begins that way, without the closing ")", is a plain string to Qt
+// and stays. A file that cannot be read at all (a pipe, a
 // device, far too large, unreadable) is moved aside to path + ".damaged",
 // and the program starts with its defaults.
 void repairSettingsFile(const QString &path);

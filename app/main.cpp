@@ -3,6 +3,7 @@
 #include "app/HighDpi.h"
 #include "app/MainWindow.h"
 #include "app/Resources.h"
+#include "app/StartUp.h"
 
 int main(int argc, char **argv)
 {
@@ -13,9 +14,7 @@ int main(int argc, char **argv)
     initTauvoResources();
 
     MainWindow window;
-    window.show();
-    window.loadSettings();
-    window.setFocus(Qt::OtherFocusReason);
+    startMainWindow(window, QCoreApplication::arguments());
 
     return QApplication::exec();
 }

@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <cstring>
+#include "params/BlockAcceptance.h"
 
 CardFile CardFile::read(const QString &path)
 {
@@ -29,12 +29,20 @@ CardFile CardFile::read(const QString &path)
         file.content.clear();
         return file;
     }
-    if (ParameterBlock::hasCurrentMagic(file.content))
+    // The window's rule, so that both programs take the same files.
+    const BlockAcceptance accepted = BlockAcceptance::judge(file.content);
+    switch (accepted.variant()) {
+    case BlockAcceptance::Current:
         file.fileStatus = Current;
-    else if (std::memcmp(file.content.constData(), ParameterBlock::LegacyMagic, ParameterBlock::MagicLength) == 0)
+        break;
+    case BlockAcceptance::Legacy:
         file.fileStatus = Legacy;
-    else
+        break;
+    case BlockAcceptance::NotParameterFile:
         file.fileStatus = WrongMagic;
+        break;
+    }
+    file.parameters = accepted.block();
     return file;
 }
 
@@ -48,7 +56,6 @@ QString CardFile::problem() const
     case WrongMagic:
         return tr("abgelehnt: Kennung ist nicht TAUVOSETV30, keine TAUVO Parameter Datei");
     case Legacy:
-        return tr("abgelehnt: SD-Karten-Datei für Firmware vor Rev. 02 (TAUVOSETV20), keine Projektdatei");
     case Current:
         break;
     }
@@ -57,8 +64,5 @@ QString CardFile::problem() const
 
 ParameterBlock CardFile::block() const
 {
-    const ParameterBlock stored = ParameterBlock::fromBytes(content);
-    // The legacy variant differs by the byte order of eight fields only,
-    // and swapping them twice gives them back.
-    return fileStatus == Legacy ? stored.legacyCardVariant() : stored;
+    return parameters;
 }

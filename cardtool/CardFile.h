@@ -8,9 +8,8 @@
 #include "params/ParameterBlock.h"
 
 // One file as the card tool finds it: read no further than one byte past a
-// block, and sorted the way the window's open would sort it, with the
-// legacy card variant told apart from a file that is no parameter file at
-// all.
+// block, and judged by the rule the window's open uses, with the legacy
+// card variant told apart from the current one.
 class CardFile
 {
     Q_DECLARE_TR_FUNCTIONS(CardFile)
@@ -21,12 +20,14 @@ public:
         WrongSize,  // not exactly 512 bytes
         WrongMagic, // 512 bytes, but neither variant's magic
         Legacy,     // the card file for firmware before "Rev. 02"
-        Current,    // a project file the window opens
+        Current,    // a project file
     };
 
     static CardFile read(const QString &path);
 
     Status status() const { return fileStatus; }
+    // Current or Legacy: a file the window opens, so the tool takes it too.
+    bool accepted() const { return fileStatus == Current || fileStatus == Legacy; }
     // Why the file cannot be used, in German; empty for Current and Legacy.
     QString problem() const;
     // The parameter set in the current byte order, for Current and Legacy.
@@ -38,6 +39,7 @@ private:
     qint64 fileSize = 0;
     QString readError;
     QByteArray content;
+    ParameterBlock parameters;
 };
 
 #endif // CARDFILE_H

@@ -177,13 +177,15 @@ bool CardTool::writeBlock(const QString &path, const QByteArray &bytes)
     return false;
 }
 
-int CardTool::openProject(const QString &path, FormModel &form)
+int CardTool::openProject(const QString &path, FormModel &form, bool *legacy)
 {
     const CardFile file = CardFile::read(path);
-    if (file.status() != CardFile::Current) {
+    if (!file.accepted()) {
         console.err(path + QStringLiteral(": ") + file.problem());
         return file.status() == CardFile::Unreadable ? Failure : Finding;
     }
+    if (legacy)
+        *legacy = file.status() == CardFile::Legacy;
     reportOpening(path, file.block(), form);
     return Success;
 }
@@ -221,7 +223,7 @@ int CardTool::check(const QStringList &paths)
     const QString separator = QStringLiteral(": ");
     for (const QString &path : paths) {
         const CardFile file = CardFile::read(path);
-        if (file.status() != CardFile::Current) {
+        if (!file.accepted()) {
             console.out(path + separator + file.problem());
             result = file.status() == CardFile::Unreadable ? Failure : qMax(result, int(Finding));
             continue;
@@ -247,8 +249,9 @@ int CardTool::check(const QStringList &paths)
 int CardTool::write(const QString &source, const QString &target, const QVector<ValueOptions::Change> &changes)
 {
     FormModel form;
+    bool legacy = false;
     if (!source.isEmpty()) {
-        const int opened = openProject(source, form);
+        const int opened = openProject(source, form, &legacy);
         if (opened != Success)
             return opened;
     }
@@ -256,7 +259,11 @@ int CardTool::write(const QString &source, const QString &target, const QVector<
         for (const QString &line : ValueOptions::apply(form, change))
             console.err(QStringLiteral("--%1: %2").arg(change.option, line));
     }
-    return writeBlock(target, form.build().toByteArray()) ? Success : Failure;
+    // A card file for an older device stays one, as the window's
+    // "Speichern" keeps it: the device could not read the current variant.
+    const ParameterBlock block = form.build();
+    return writeBlock(target, legacy ? block.legacyCardVariant().toByteArray() : block.toByteArray()) ? Success
+                                                                                                      : Failure;
 }
 
 int CardTool::card(const QString &project, const QString &drive, bool rev02, const QString &clock)
@@ -296,7 +303,7 @@ int CardTool::card(const QString &project, const QString &drive, bool rev02, con
 int CardTool::batch(const QString &csv, const QString &templatePath, const QString &outDir)
 {
     const CardFile templateFile = CardFile::read(templatePath);
-    if (templateFile.status() != CardFile::Current) {
+    if (!templateFile.accepted()) {
         console.err(templatePath + QStringLiteral(": ") + templateFile.problem());
         return templateFile.status() == CardFile::Unreadable ? Failure : Finding;
     }

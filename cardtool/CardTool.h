@@ -41,7 +41,8 @@ private:
     // Opens a project as the window does: refused files are reported and
     // give their exit code, an accepted one fills the form, and what the
     // fill changed goes to standard error.
-    int openProject(const QString &path, FormModel &form);
+    // legacy, if given, tells whether the file was the older card variant.
+    int openProject(const QString &path, FormModel &form, bool *legacy = nullptr);
     // Fills the form from a stored block and reports on standard error
     // every field that the fill changed.
     void reportOpening(const QString &path, const ParameterBlock &stored, FormModel &form);

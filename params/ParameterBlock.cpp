@@ -198,3 +198,8 @@ QByteArray ParameterBlock::deviceText(const QString &text, int width)
     }
     return stored;
 }
+
+bool ParameterBlock::hasLegacyMagic(const QByteArray &source)
+{
+    return source.size() >= MagicLength && std::memcmp(source.constData(), LegacyMagic, MagicLength) == 0;
+}

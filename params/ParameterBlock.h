@@ -80,6 +80,8 @@ public:
 
     // True when the first 11 bytes are exactly "TAUVOSETV30".
     static bool hasCurrentMagic(const QByteArray &bytes);
+    // True when the first 11 bytes are exactly "TAUVOSETV20".
+    static bool hasLegacyMagic(const QByteArray &bytes);
 
     // Encodes a parameter set from scratch (all other bytes zero).
     static ParameterBlock encode(const ParameterValues &values);

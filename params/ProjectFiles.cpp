@@ -5,6 +5,7 @@
 
 #include <QFileDialog>
 
+#include "params/BlockAcceptance.h"
 #include "params/SafeFileAccess.h"
 
 namespace {
@@ -25,27 +26,41 @@ void MainWindow::s_openProject()
         QFileDialog::getOpenFileName(this, tr("Datei Öffnen"), projectDir, tr("TAUVO Parameter Datei (*.dat)"));
     if (path.isEmpty())
         return;
+    openProject(path);
+}
 
+bool MainWindow::openProject(const QString &path)
+{
     // A rejected file never becomes the save target, so Ctrl+S cannot
-    // overwrite, say, a legacy card file that was opened by mistake.
+    // overwrite a file that was opened by mistake.
     const QByteArray content = readFileOfExactSize(path, ParameterBlock::Size);
     if (content.size() != ParameterBlock::Size) {
         showError(tr("Datei ist keine TAUVO Parameter Datei !"));
-        return;
+        return false;
     }
 
     const QString folder = folderOf(path);
     if (!folder.isEmpty())
         projectDir = folder;
 
-    if (!ParameterBlock::hasCurrentMagic(content)) {
+    const BlockAcceptance accepted = BlockAcceptance::judge(content);
+    if (!accepted.isAccepted()) {
         showError(tr("Datei ist keine TAUVO Parameter Datei !"));
-        return;
+        return false;
     }
 
     currentFile = path;
-    paramBlock = ParameterBlock::fromBytes(content);
+    if (accepted.variant() == BlockAcceptance::Legacy) {
+        // A card of a device before "Rev. 02": it is saved back as such
+        // unless the user ticks "Rev. 02".
+        currentKind = FileKind::OpenedCard;
+        ui.checkRev->setChecked(false);
+    } else {
+        currentKind = FileKind::Project;
+    }
+    paramBlock = accepted.block();
     fillFormFromBlock();
+    return true;
 }
 
 void MainWindow::s_saveProject(QString *fName, bool doExp)
@@ -55,10 +70,17 @@ void MainWindow::s_saveProject(QString *fName, bool doExp)
         s_saveProjectAs();
         return;
     }
+    // Without a name the target is the current file and keeps its kind;
+    // save-as names a project file, the export its card file.
+    const FileKind kind = doExp ? FileKind::ExportedCard : (fName ? FileKind::Project : currentKind);
+    writeBlock(target, kind);
+}
 
+bool MainWindow::writeBlock(const QString &target, FileKind kind)
+{
     buildBlockFromForm();
     QByteArray content;
-    if (doExp && !ui.checkRev->isChecked()) {
+    if (kind != FileKind::Project && !ui.checkRev->isChecked()) {
         makeLegacyCardBlock();
         content = legacyBlock.toByteArray();
     } else {
@@ -67,10 +89,12 @@ void MainWindow::s_saveProject(QString *fName, bool doExp)
 
     // The card file's name is fixed, so whatever a prepared card holds under
     // it (a link to some other file, a pipe) is replaced, never written
-    // through. Project files are named by the user and behave as usual.
-    const bool written = doExp ? writeFileReplacingLinks(target, content) : writeFileAtomically(target, content);
+    // through. Names the user chose behave as usual.
+    const bool written = kind == FileKind::ExportedCard ? writeFileReplacingLinks(target, content)
+                                                        : writeFileAtomically(target, content);
     if (!written)
         showError(tr("Fehler beim Schreiben der Datei !"));
+    return written;
 }
 
 void MainWindow::s_saveProjectAs()
@@ -79,12 +103,17 @@ void MainWindow::s_saveProjectAs()
         QFileDialog::getSaveFileName(this, tr("Datei speichern"), projectDir, tr("TAUVO Parameter Datei (*.dat)"));
     if (path.isEmpty())
         return;
+    saveProject(path);
+}
 
+bool MainWindow::saveProject(const QString &path)
+{
     const QString folder = folderOf(path);
     if (!folder.isEmpty())
         projectDir = folder;
     currentFile = path;
-    s_saveProject(&currentFile, false);
+    currentKind = FileKind::Project;
+    return writeBlock(currentFile, FileKind::Project);
 }
 
 void MainWindow::s_exportProject()
@@ -93,12 +122,21 @@ void MainWindow::s_exportProject()
         this, tr("Laufwerk wählen"), projectDir, QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
     if (drive.isEmpty())
         return;
+    exportCard(drive, ui.checkRev->isChecked());
+}
+
+bool MainWindow::exportCard(const QString &folder, bool rev02)
+{
+    // The box stands for the device the card is meant for; a later
+    // "Speichern" to this card writes the variant it selects.
+    ui.checkRev->setChecked(rev02);
 
     // A drive root comes back with its separator ("E:/"); any other folder
     // without one, and the card file belongs inside it.
-    QString path = drive;
+    QString path = folder;
     if (!path.endsWith(QLatin1Char('/')))
         path += QLatin1Char('/');
     currentFile = path + tr("TAUVOSET.DAT");
-    s_saveProject(&currentFile, true);
+    currentKind = FileKind::ExportedCard;
+    return writeBlock(currentFile, FileKind::ExportedCard);
 }

@@ -230,10 +230,12 @@ private slots:
                                    << QStringList{"abgelehnt: 513 Bytes statt 512, keine TAUVO Parameter Datei"} << 1;
         QTest::newRow("empty file") << QByteArray()
                                     << QStringList{"abgelehnt: 0 Bytes statt 512, keine TAUVO Parameter Datei"} << 1;
-        QTest::newRow("legacy card file") << legacyOf(d)
-                                          << QStringList{"abgelehnt: SD-Karten-Datei für Firmware vor Rev. 02 "
-                                                         "(TAUVOSETV20), keine Projektdatei"}
-                                          << 1;
+        // The older card variant is taken as the window takes it, its
+        // fields in their byte order.
+        QTest::newRow("legacy card file") << legacyOf(d) << QStringList{"OK"} << 0;
+        QTest::newRow("legacy card file, field read in its byte order")
+            << legacyOf(with16({{32, -500}}))
+            << QStringList{"min. Raumtemperatur: gespeichert 650.36 °C, nach dem Öffnen 24 °C"} << 1;
         QByteArray wrongMagic = d;
         wrongMagic[10] = '1';
         QTest::newRow("wrong magic")
@@ -667,6 +669,9 @@ private slots:
 
         QTest::newRow("one value changes one field") << with16({{58, 12}}) << QStringList{"--max-humid", "60"}
                                                      << with16({{58, 12}, {38, 6000}}) << QStringList();
+        QTest::newRow("legacy card file stays in its variant")
+            << legacyOf(with16({{58, 12}})) << QStringList{"--max-humid", "60"}
+            << legacyOf(with16({{58, 12}, {38, 6000}})) << QStringList();
         QByteArray reserved = defaultBlock();
         reserved[300] = 9;
         QTest::newRow("reserved bytes are cleared like the window's save")
@@ -711,7 +716,7 @@ private slots:
     {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<int>("exitCode");
-        QTest::newRow("legacy card file is no project") << legacyOf(defaultBlock()) << 1;
+        QTest::newRow("magic of neither variant") << QByteArray("TAUVOSETV21") + defaultBlock().mid(11) << 1;
         QTest::newRow("513 bytes") << defaultBlock() + 'x' << 1;
     }
 
@@ -753,6 +758,8 @@ private slots:
         QTest::newRow("the form's rules run on the way")
             << with16({{56, 9000}, {32, 3000}, {34, 2000}}) << QStringList() << false
             << legacyOf(with16({{56, 7200}, {32, 1900}, {34, 2000}}));
+        QTest::newRow("an older card as the project")
+            << legacyOf(with16({{32, 1200}})) << QStringList{"--rev02"} << false << with16({{32, 1200}});
         QTest::newRow("negative fields swapped in the legacy variant")
             << with16({{40, -2000}, {58, -199}}) << QStringList() << false
             << legacyOf(with16({{40, -2000}, {58, -199}}));
@@ -796,7 +803,7 @@ private slots:
         QTest::addColumn<QByteArray>("project");
         QTest::addColumn<bool>("driveExists");
         QTest::addColumn<int>("exitCode");
-        QTest::newRow("legacy file as project") << legacyOf(defaultBlock()) << true << 1;
+        QTest::newRow("wrong magic as project") << QByteArray("TAUVOSETV21") + defaultBlock().mid(11) << true << 1;
         QTest::newRow("drive is no folder") << defaultBlock() << false << 2;
     }
 

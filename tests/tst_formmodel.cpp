@@ -650,12 +650,12 @@ void TestFormModel::rangesMatchTheWindow()
 
 namespace {
 
+// The open without its file dialog: the rules are the subject here, and
+// the dialog would take nearly all of the time.
 bool openIn(MainWindow *window, const QString &path)
 {
-    ModalDriver driver;
-    driver.then(ModalDriver::chooseFile(path));
-    named<QAction>(window, "actionLoad")->trigger();
-    return driver.allAnswered();
+    ModalDriver noDialog; // a message box fails the case instead of hanging it
+    return window->openProject(path) && noDialog.seen().isEmpty();
 }
 
 QByteArray savedBy(MainWindow *window, const QString &path)

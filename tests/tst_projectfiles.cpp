@@ -8,12 +8,15 @@
 #include <QDateEdit>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QSettings>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimeEdit>
 
 #include "app/MainWindow.h"
+#include "app/StartUp.h"
 #include "params/ParameterBlock.h"
 #include "params/SafeFileAccess.h"
 #include "support/ModalDriver.h"
@@ -77,7 +80,9 @@ private slots:
     void exportVariants_data();
     void exportVariants();
     void exportToDriveRootAndFolder();
-    void saveAfterExportWritesCurrentForm();
+    void saveAfterExportKeepsCardVariant_data();
+    void saveAfterExportKeepsCardVariant();
+    void olderCardSavesBackIdentical();
     void exportReplacesPlantedLink_data();
     void exportReplacesPlantedLink();
     void projectSaveFollowsLink();
@@ -90,6 +95,11 @@ private slots:
     void folderModes();
     void boundedRead_data();
     void boundedRead();
+
+    void openFromCommandLine_data();
+    void openFromCommandLine();
+    void droppedFileOpens_data();
+    void droppedFileOpens();
 
 private:
     template<typename T>
@@ -227,6 +237,17 @@ void TestProjectFiles::openFillsForm_data()
     QTest::newRow("negative minimum clamps to 39, then the maximum pulls it to 24")
         << withBytes(base, 32, QByteArray::fromHex("0cfe")) << QDate(2015, 12, 15) << QTime(15, 17)
         << QList<int>{0, 30, 0} << QList<int>{24, 25, -5} << QByteArray("0807");
+    // Written by hand as an older device's card holds it: magic V20, the
+    // eight fields big-endian (12 °C = 04 B0, 60 s = 00 3C); saved back in
+    // the same variant.
+    QByteArray legacy = withBytes(base, 0, "TAUVOSETV20");
+    legacy = withBytes(legacy, 32, QByteArray::fromHex("04b009c41194157cfe0c"));
+    legacy = withBytes(legacy, 48, QByteArray::fromHex("02bc"));
+    legacy = withBytes(legacy, 52, QByteArray::fromHex("0064"));
+    legacy = withBytes(legacy, 56, QByteArray::fromHex("003c"));
+    QTest::newRow("older card variant, fields turned back")
+        << legacy << QDate(2015, 12, 15) << QTime(15, 17) << QList<int>{0, 1, 0} << QList<int>{12, 25, -5}
+        << QByteArray("003c");
     QTest::newRow("reserved bytes and pattern are ignored")
         << withBytes(withBytes(base, 12, QByteArray(4, '\xAA')), 100, QByteArray(300, '\x55')) << QDate(2015, 12, 15)
         << QTime(15, 17) << QList<int>{0, 30, 0} << QList<int>{5, 25, -5} << QByteArray("0807");
@@ -271,8 +292,9 @@ void TestProjectFiles::openRejects_data()
     QTest::newRow("511 bytes") << base.left(511) << false;
     QTest::newRow("513 bytes") << base + 'x' << false;
     QTest::newRow("empty") << QByteArray() << false;
-    QTest::newRow("legacy card file") << ParameterBlock::defaultBlock().legacyCardVariant().toByteArray() << true;
     QTest::newRow("lower-case magic") << withBytes(base, 0, "tauvosetv30") << true;
+    QTest::newRow("older magic in lower case") << withBytes(base, 0, "tauvosetv20") << true;
+    QTest::newRow("neither variant's magic") << withBytes(base, 0, "TAUVOSETV21") << true;
 }
 
 void TestProjectFiles::openRejects()
@@ -305,10 +327,10 @@ void TestProjectFiles::openRejects()
 
 void TestProjectFiles::rejectedFileIsNotTheSaveTarget()
 {
-    // A good project first, then a legacy card file that is rejected:
-    // Ctrl+S must go on writing the good project, not the card file.
+    // A good project first, then a file that is rejected: Ctrl+S must go
+    // on writing the good project, not the rejected file.
     QVERIFY(writeRaw(path("good.dat"), ParameterBlock::defaultBlock().toByteArray()));
-    const QByteArray legacy = ParameterBlock::defaultBlock().legacyCardVariant().toByteArray();
+    const QByteArray legacy = withBytes(ParameterBlock::defaultBlock().toByteArray(), 0, "TAUVOSETV10");
     QVERIFY(writeRaw(path("card.dat"), legacy));
 
     ModalDriver driver;
@@ -364,22 +386,76 @@ void TestProjectFiles::exportToDriveRootAndFolder()
     QVERIFY(!QFile::exists(path("drive//TAUVOSET.DAT").replace(QLatin1String("//"), QLatin1String("/x"))));
 }
 
-void TestProjectFiles::saveAfterExportWritesCurrentForm()
+void TestProjectFiles::saveAfterExportKeepsCardVariant_data()
 {
+    QTest::addColumn<bool>("rev02");
+    QTest::addColumn<QByteArray>("magic");
+    QTest::newRow("older firmware") << false << QByteArray("TAUVOSETV20");
+    QTest::newRow("Rev. 02") << true << QByteArray("TAUVOSETV30");
+}
+
+void TestProjectFiles::saveAfterExportKeepsCardVariant()
+{
+    QFETCH(bool, rev02);
+    QFETCH(QByteArray, magic);
+    child<QCheckBox>("checkRev")->setChecked(rev02);
     QDir(dir->path()).mkdir(QStringLiteral("card"));
     ModalDriver driver;
     QString folderAfterExport;
     driver.then(ModalDriver::chooseFile(path("card"))).then(recordFolderAndCancel(&folderAfterExport));
     trigger("actionExport");
-    QCOMPARE(readAll(path("card/TAUVOSET.DAT")).left(11), QByteArray("TAUVOSETV20"));
+    QCOMPARE(readAll(path("card/TAUVOSET.DAT")).left(11), magic);
 
+    // The card is for the same device as before, so Ctrl+S must not
+    // change its variant; the new value arrives in the card's byte order.
+    child<QSlider>("slideMinTemp")->setValue(12);
     trigger("actionSave");
-    QCOMPARE(readAll(path("card/TAUVOSET.DAT")).left(11), QByteArray("TAUVOSETV30"));
+    const QByteArray saved = readAll(path("card/TAUVOSET.DAT"));
+    QCOMPARE(saved.left(11), magic);
+    QCOMPARE(saved.mid(32, 2).toHex(), QByteArray(rev02 ? "b004" : "04b0"));
 
     // The export did not move the start folder of the next dialog.
     trigger("actionLoad");
     QVERIFY2(driver.allAnswered(), qPrintable(driver.failure()));
     QCOMPARE(folderAfterExport, testHomeDir());
+
+    // A project saved afterwards is a project file again: current variant.
+    QVERIFY(window->saveProject(path("p.dat")));
+    trigger("actionSave");
+    QCOMPARE(readAll(path("p.dat")).left(11), QByteArray("TAUVOSETV30"));
+    QCOMPARE(readAll(path("card/TAUVOSET.DAT")), saved);
+}
+
+// An older device's card opens with "Rev. 02" unticked, becomes the save
+// target, and is written back exactly as it was.
+void TestProjectFiles::olderCardSavesBackIdentical()
+{
+    QByteArray card = withBytes(ParameterBlock::defaultBlock().toByteArray(), 0, "TAUVOSETV20");
+    card = withBytes(card, 20, QByteArray::fromHex("2403091042"));           // 9.3.2024 10:42
+    card = withBytes(card, 32, QByteArray::fromHex("0514096007d0157cf830")); // 13/24 °C, 20/55 %, -20 °C
+    card = withBytes(card, 48, QByteArray::fromHex("04b0"));                 // 1.2
+    card = withBytes(card, 52, QByteArray::fromHex("001e"));                 // 3.0 K
+    card = withBytes(card, 56, QByteArray::fromHex("0e10feff"));             // 1 h, correction -2
+    QVERIFY(writeRaw(path("TAUVOSET.DAT"), card));
+    child<QCheckBox>("checkRev")->setChecked(true);
+
+    QVERIFY(window->openProject(path("TAUVOSET.DAT")));
+    QVERIFY(!child<QCheckBox>("checkRev")->isChecked());
+    QCOMPARE(child<QSlider>("slideMinTemp")->value(), 13);
+    QCOMPARE(child<QSlider>("slideMaxHumid")->value(), 55);
+    QCOMPARE(child<QSlider>("slideIceTemp")->value(), -20);
+    QCOMPARE(child<QSpinBox>("spinHour")->value(), 1);
+    QCOMPARE(child<QSpinBox>("spinTimeError")->value(), -2);
+
+    QVERIFY(QFile::remove(path("TAUVOSET.DAT")));
+    trigger("actionSave"); // no dialog: the card is the current file
+    QCOMPARE(readAll(path("TAUVOSET.DAT")).toHex(' '), card.toHex(' '));
+
+    // Ticked, "Rev. 02" selects the current variant for the same card.
+    child<QCheckBox>("checkRev")->setChecked(true);
+    trigger("actionSave");
+    QCOMPARE(readAll(path("TAUVOSET.DAT")).mid(0, 12), QByteArray("TAUVOSETV30\0", 12));
+    QCOMPARE(readAll(path("TAUVOSET.DAT")).mid(32, 2).toHex(), QByteArray("1405"));
 }
 
 void TestProjectFiles::openNamedPipeFailsAtOnce()
@@ -612,6 +688,134 @@ void TestProjectFiles::boundedRead()
     if (name == QLatin1String("c"))
         QVERIFY(QFile(file).resize(1 << 20));
     QTEST(readFileOfExactSize(file, 512).size() == 512, "read");
+}
+
+void TestProjectFiles::openFromCommandLine_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // after the program's name; names inside the test folder
+    QTest::addColumn<bool>("opened");
+    QTest::addColumn<bool>("refused");    // the message box appears
+    QTest::addColumn<QString>("current"); // the file Ctrl+S then writes
+
+    // clang-format off
+    QTest::newRow("project file") << QStringList{"good.dat"} << true << false << "good.dat";
+    QTest::newRow("older card file") << QStringList{"old.dat"} << true << false << "old.dat";
+    QTest::newRow("no parameter file") << QStringList{"bad.dat"} << false << true << "";
+    QTest::newRow("missing file") << QStringList{"gone.dat"} << false << true << "";
+    QTest::newRow("second file is ignored") << QStringList{"good.dat", "bad.dat"} << true << false << "good.dat";
+    QTest::newRow("options are ignored") << QStringList{"--fullscreen", "-x", "good.dat"} << true << false
+                                         << "good.dat";
+    QTest::newRow("name after --") << QStringList{"--", "-good.dat"} << true << false << "-good.dat";
+    QTest::newRow("no file") << QStringList{"--verbose"} << false << false << "";
+    // clang-format on
+}
+
+// The start-up that main runs, with the arguments it would pass; names
+// are relative to the working folder, as a file manager may give them.
+void TestProjectFiles::openFromCommandLine()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, opened);
+    QFETCH(bool, refused);
+    const QByteArray good = withBytes(ParameterBlock::defaultBlock().toByteArray(), 32, QByteArray::fromHex("b004"));
+    QVERIFY(writeRaw(path("good.dat"), good));
+    QVERIFY(writeRaw(path("-good.dat"), good));
+    QVERIFY(writeRaw(path("old.dat"), withBytes(ParameterBlock::defaultBlock().legacyCardVariant().toByteArray(), 32,
+                                                QByteArray::fromHex("04b0"))));
+    QVERIFY(writeRaw(path("bad.dat"), QByteArray(512, 'x')));
+    fixture.stop();
+    const QString workingFolder = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir->path()));
+
+    ModalDriver driver;
+    if (refused)
+        driver.then(ModalDriver::pressOk());
+    MainWindow started;
+    startMainWindow(started, QStringList{QStringLiteral("ParameterTAUVO")} + arguments);
+    QDir::setCurrent(workingFolder);
+    QVERIFY2(driver.allAnswered(), qPrintable(driver.failure()));
+    QCOMPARE(driver.seen().size(), refused ? 1 : 0);
+    if (refused)
+        QCOMPARE(driver.seen().at(0).text, NotAProject);
+    QCOMPARE(named<QSlider>(&started, "slideMinTemp")->value(), opened ? 12 : 5);
+
+    // The opened file is the current file, and its folder the project folder.
+    if (opened) {
+        QFETCH(QString, current);
+        QVERIFY(QFile::remove(path(current)));
+        named<QAction>(&started, "actionSave")->trigger(); // the driver refuses any dialog
+        QCOMPARE(driver.seen().size(), 0);
+        QCOMPARE(readAll(path(current)).size(), 512);
+        QString nextFolder;
+        ModalDriver next;
+        next.then(recordFolderAndCancel(&nextFolder));
+        named<QAction>(&started, "actionLoad")->trigger();
+        QVERIFY2(next.allAnswered(), qPrintable(next.failure()));
+        QCOMPARE(nextFolder, dir->path());
+    }
+
+    // Closing stores what the form shows, the file's values included.
+    started.close();
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Velmor GmbH"),
+                       QStringLiteral("ParameterTAUVO"));
+    const QByteArray stored = settings.value(QStringLiteral("Settings")).toByteArray();
+    QCOMPARE(ParameterBlock::fromBytes(stored).decode().minTemp, opened ? 12 : 5);
+}
+
+void TestProjectFiles::droppedFileOpens_data()
+{
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<bool>("taken"); // the window accepts the drag
+    QTest::addColumn<bool>("opened");
+
+    // clang-format off
+    QTest::newRow("project file") << QStringList{"good.dat"} << true << true;
+    QTest::newRow("older card file") << QStringList{"old.dat"} << true << true;
+    QTest::newRow("no parameter file: message") << QStringList{"bad.dat"} << true << false;
+    QTest::newRow("two files are not taken") << QStringList{"good.dat", "old.dat"} << false << false;
+    QTest::newRow("a web address is not taken") << QStringList{"https://example.org/good.dat"} << false << false;
+    // clang-format on
+}
+
+void TestProjectFiles::droppedFileOpens()
+{
+    QFETCH(QStringList, files);
+    QFETCH(bool, taken);
+    QFETCH(bool, opened);
+    QVERIFY(writeRaw(path("good.dat"),
+                     withBytes(ParameterBlock::defaultBlock().toByteArray(), 32, QByteArray::fromHex("b004"))));
+    QVERIFY(writeRaw(path("old.dat"), withBytes(ParameterBlock::defaultBlock().legacyCardVariant().toByteArray(), 32,
+                                                QByteArray::fromHex("04b0"))));
+    QVERIFY(writeRaw(path("bad.dat"), QByteArray(512, 'x')));
+
+    QList<QUrl> urls;
+    for (const QString &file : files)
+        urls << (file.contains(QLatin1Char(':')) ? QUrl(file) : QUrl::fromLocalFile(path(file)));
+    QMimeData data;
+    data.setUrls(urls);
+    const QPoint inside = window->rect().center();
+    QDragEnterEvent enter(inside, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &enter);
+    QCOMPARE(enter.isAccepted(), taken);
+
+    ModalDriver driver;
+    const bool refused = taken && !opened;
+    if (refused)
+        driver.then(ModalDriver::pressOk());
+    QDropEvent drop(inside, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &drop);
+    QCOMPARE(drop.isAccepted(), taken);
+    if (opened)
+        QTRY_COMPARE(child<QSlider>("slideMinTemp")->value(), 12);
+    else if (refused)
+        QTRY_COMPARE(driver.seen().size(), 1);
+    else
+        QTest::qWait(50);
+    QVERIFY2(driver.allAnswered(), qPrintable(driver.failure()));
+    if (refused)
+        QCOMPARE(driver.seen().at(0).text, NotAProject);
+    if (!opened)
+        QCOMPARE(child<QSlider>("slideMinTemp")->value(), 5);
 }
 
 QTEST_MAIN(TestProjectFiles)

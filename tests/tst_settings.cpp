@@ -111,6 +111,9 @@ private slots:
     void unwritableStore();
     void serialisedVariantsDropped_data();
     void serialisedVariantsDropped();
+    void dropsWhatQtDecodes_data();
+    void dropsWhatQtDecodes();
+    void unfinishedVariantTextSurvivesStart();
     void damagedSettingsFile_data();
     void damagedSettingsFile();
     void unreadableSettingsFileMovedAside();
@@ -525,6 +528,87 @@ void TestSettings::serialisedVariantsDropped()
 {
     QFETCH(QByteArray, ini);
     QTEST(withoutSerialisedVariants(ini), "kept");
+}
+
+// Each value twice: Qt's own reader says whether it decodes it, and the
+// repair must drop exactly those. The payloads are harmless ("x" decodes to
+// an invalid value), so Qt may read them here.
+void TestSettings::dropsWhatQtDecodes_data()
+{
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<bool>("decoded");
+
+    // clang-format off
+    QTest::newRow("variant") << QByteArray("@Variant(x)") << true;
+    QTest::newRow("empty variant") << QByteArray("@Variant()") << true;
+    QTest::newRow("date-time") << QByteArray("@DateTime(x)") << true;
+    QTest::newRow("variant without its closing parenthesis") << QByteArray("@Variant(draft") << false;
+    QTest::newRow("date-time without its closing parenthesis") << QByteArray("@DateTime(draft") << false;
+    QTest::newRow("trailing spaces and tabs are trimmed") << QByteArray("@Variant(x) \t ") << true;
+    QTest::newRow("comment after the value") << QByteArray("@Variant(x)  ;note") << true;
+    QTest::newRow("quoted trailing space stays") << QByteArray("\"@Variant(x) \"") << false;
+    QTest::newRow("quote closed before the parenthesis") << QByteArray("\"@Variant(x\" )") << true;
+    QTest::newRow("empty quotes before it") << QByteArray("\"\" @Variant(x)") << true;
+    QTest::newRow("escaped space at the end") << QByteArray("@Variant(x)\\x20") << false;
+    QTest::newRow("escaped tab at the end") << QByteArray("@Variant(x)\\t") << false;
+    QTest::newRow("space before an unknown escape") << QByteArray("@Variant(x) \\q") << false;
+    QTest::newRow("space before an empty hex escape") << QByteArray("@Variant(x) \\x") << false;
+    QTest::newRow("unknown escape at the end is dropped") << QByteArray("@Variant(x)\\q") << true;
+    QTest::newRow("escaped parenthesis") << QByteArray("@Variant(x\\)") << false;
+    QTest::newRow("parenthesis as a hex escape") << QByteArray("@Variant(x\\x29") << true;
+    QTest::newRow("parenthesis as an octal escape") << QByteArray("@Variant(x\\051 ") << true;
+    QTest::newRow("lower case") << QByteArray("@variant(x)") << false;
+    QTest::newRow("list element without parenthesis") << QByteArray("x, @Variant(y") << false;
+    QTest::newRow("list element") << QByteArray("x, @Variant(y) ") << true;
+    QTest::newRow("first list element, spaces before the comma") << QByteArray("@Variant(x) , y") << true;
+    QTest::newRow("escaped line break continues the value") << QByteArray("@Variant(x)\\\nb=1") << false;
+    // clang-format on
+}
+
+void TestSettings::dropsWhatQtDecodes()
+{
+    QFETCH(QByteArray, value);
+    QFETCH(bool, decoded);
+    const QByteArray ini = "[General]\na=" + value + "\nc=1\n";
+
+    QTemporaryDir scratch;
+    const QString file = scratch.filePath(QStringLiteral("t.ini"));
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    QCOMPARE(out.write(ini), qint64(ini.size()));
+    out.close();
+    const QVariant read = QSettings(file, QSettings::IniFormat).value(QStringLiteral("a"));
+    // Qt hands a plain text back as a string; a list of plain texts as
+    // strings too, every element of it.
+    QVariantList elements = read.toList();
+    if (read.userType() == QMetaType::QString)
+        elements = QVariantList{read};
+    bool plain = !elements.isEmpty();
+    for (const QVariant &element : elements)
+        plain = plain && element.userType() == QMetaType::QString;
+    QCOMPARE(!plain, decoded);
+
+    const QByteArray repaired = withoutSerialisedVariants(ini);
+    QCOMPARE(!repaired.contains("\na="), decoded);
+    QVERIFY(repaired.endsWith("\nc=1\n"));
+}
+
+// An entry that only looks like a variant is the user's text; it lives
+// through a start and a close.
+void TestSettings::unfinishedVariantTextSurvivesStart()
+{
+    start();
+    window->close();
+    QByteArray ini = readAll(testSettingsFile());
+    ini += "Note=@Variant(draft\n";
+    QFile file(testSettingsFile());
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(ini), qint64(ini.size()));
+    file.close();
+
+    start();
+    window->close();
+    QCOMPARE(stored(QStringLiteral("Note")), QVariant(QStringLiteral("@Variant(draft")));
 }
 
 void TestSettings::damagedSettingsFile_data()
