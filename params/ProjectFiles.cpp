@@ -5,6 +5,7 @@
 
 #include <QFileDialog>
 
+#include "params/CardFilePath.h"
 #include "params/SafeFileAccess.h"
 
 namespace {
@@ -68,7 +69,7 @@ void MainWindow::s_saveProject(QString *fName, bool doExp)
     // The card file's name is fixed, so whatever a prepared card holds under
     // it (a link to some other file, a pipe) is replaced, never written
     // through. Project files are named by the user and behave as usual.
-    const bool written = doExp ? writeFileReplacingLinks(target, content) : writeFileAtomically(target, content);
+    const FileOutcome written = doExp ? writeFileReplacingLinks(target, content) : writeFileAtomically(target, content);
     if (!written)
         showError(tr("Fehler beim Schreiben der Datei !"));
 }
@@ -94,11 +95,6 @@ void MainWindow::s_exportProject()
     if (drive.isEmpty())
         return;
 
-    // A drive root comes back with its separator ("E:/"); any other folder
-    // without one, and the card file belongs inside it.
-    QString path = drive;
-    if (!path.endsWith(QLatin1Char('/')))
-        path += QLatin1Char('/');
-    currentFile = path + tr("TAUVOSET.DAT");
+    currentFile = cardFilePath(drive);
     s_saveProject(&currentFile, true);
 }
