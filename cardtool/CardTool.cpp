@@ -274,6 +274,10 @@ int CardTool::card(const QString &project, const QString &drive, bool rev02, con
         if (!ValueOptions::parse(QStringLiteral("clock"), clock, &clockChange, &error))
             return usageError(error);
     }
+    if (!isValidFileName(drive)) {
+        console.err(tr("%1: nicht geschrieben: %2").arg(drive, FileOutcome(FileOutcome::BadName).reason()));
+        return Failure;
+    }
     if (!QFileInfo(drive).isDir()) {
         console.err(tr("%1: kein Ordner").arg(drive));
         return Failure;
