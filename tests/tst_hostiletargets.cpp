@@ -26,6 +26,8 @@
 #include "support/UnprivilegedUser.h"
 #include "support/WindowFixture.h"
 
+#include <ctime>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -146,6 +148,11 @@ private slots:
     void windowOpens();
     void windowWrites_data();
     void windowWrites();
+
+    void staleTemporariesOfTheTargetOnly_data();
+    void staleTemporariesOfTheTargetOnly();
+    void toolOutputThatCannotBeWritten_data();
+    void toolOutputThatCannotBeWritten();
 
 private:
     void addRows(const QStringList &commands, HostileTarget::Role role);
@@ -477,6 +484,102 @@ void TestHostileTargets::windowWrites()
     QCOMPARE(boxes, expected.accepted ? QStringList() : QStringList{WriteFailed});
     const QString changed = target.verify(role, expected.accepted, before, pdf ? "%PDF-" : "TAUVOSETV");
     QVERIFY2(changed.isEmpty(), qPrintable(changed));
+}
+
+// --- What interrupted writes leave behind ----------------------------------------
+
+void TestHostileTargets::staleTemporariesOfTheTargetOnly_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("card tool, card file") << "card" << "TAUVOSET.DAT";
+    QTest::newRow("card tool, project file") << "new" << "p.dat";
+    QTest::newRow("window, card file") << "export" << "TAUVOSET.DAT";
+}
+
+// A write killed between its temporary and the rename leaves the
+// temporary on a card without O_TMPFILE. The next write of the same file
+// removes such regular files once they are a minute old, and nothing else.
+void TestHostileTargets::staleTemporariesOfTheTargetOnly()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, name);
+    const QString folder = scratch.filePath(QStringLiteral("out"));
+    const QByteArray base = QFile::encodeName(folder + QLatin1Char('/') + name);
+    const QByteArray oldTemporary = base + ".AbC123";
+    struct Planted
+    {
+        QByteArray path;
+        bool folder;
+        bool link;
+        bool old;
+    };
+    const QList<Planted> planted{
+        {oldTemporary, false, false, true},
+        {base + ".XyZ789", false, false, false}, // a write still going on
+        {base + ".Qw3456", true, false, true},   // not a regular file
+        {base + ".Ln1234", false, true, true},   // nor is a link
+        {base + ".ab12", false, false, true},    // not the pattern
+        {base + ".Ab-123", false, false, true},
+        {base + "X.AbC123", false, false, true}, // another file's
+    };
+    for (const Planted &p : planted) {
+        if (p.folder)
+            QCOMPARE(::mkdir(p.path.constData(), 0755), 0);
+        else if (p.link)
+            QCOMPARE(::symlink("elsewhere", p.path.constData()), 0);
+        else
+            QVERIFY(writeFile(QFile::decodeName(p.path), "half a block"));
+        if (p.old) {
+            const struct timespec twoMinutesAgo[2] = {{::time(nullptr) - 120, 0}, {::time(nullptr) - 120, 0}};
+            QCOMPARE(::utimensat(AT_FDCWD, p.path.constData(), twoMinutesAgo, AT_SYMLINK_NOFOLLOW), 0);
+        }
+    }
+
+    if (program == QLatin1String("export")) {
+        window = fixture.start();
+        ModalDriver driver;
+        driver.then(ModalDriver::chooseFile(folder));
+        trigger("actionExport");
+        QVERIFY2(driver.allAnswered(), qPrintable(driver.failure()));
+    } else {
+        const QStringList args = program == QLatin1String("card")
+                                     ? QStringList{"card", scratch.filePath("good.dat"), folder}
+                                     : QStringList{"new", QFile::decodeName(base)};
+        const Run run = runTool(args, false, false);
+        QVERIFY2(run.answered && run.exitCode == 0, qPrintable(run.err));
+    }
+
+    QCOMPARE(QFileInfo(QFile::decodeName(base)).size(), qint64(512));
+    struct stat info;
+    QVERIFY2(::lstat(oldTemporary.constData(), &info) != 0, "the stale temporary is still there");
+    for (const Planted &p : planted.mid(1))
+        QVERIFY2(::lstat(p.path.constData(), &info) == 0, p.path.constData());
+}
+
+// --- Standard output -------------------------------------------------------------
+
+void TestHostileTargets::toolOutputThatCannotBeWritten_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("show") << "show";
+    QTest::newRow("check") << "check";
+}
+
+// As md5sum: output that never arrived is a failed run, not a success.
+void TestHostileTargets::toolOutputThatCannotBeWritten()
+{
+    QFETCH(QString, command);
+    if (!QFileInfo::exists(QStringLiteral("/dev/full")))
+        QSKIP("no /dev/full here");
+    QProcess process;
+    process.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("exec \"$0\" \"$@\" >/dev/full"),
+                                              Tool, command, scratch.filePath(QStringLiteral("good.dat"))});
+    QVERIFY(process.waitForFinished(ProcessDeadlineMs));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 2);
+    QCOMPARE(QString::fromUtf8(process.readAllStandardError()),
+             QStringLiteral("Standardausgabe nicht geschrieben: kein Platz auf dem Datenträger\n"));
 }
 
 QTEST_MAIN(TestHostileTargets)
