@@ -492,9 +492,12 @@ void TestHostileTargets::staleTemporariesOfTheTargetOnly_data()
 {
     QTest::addColumn<QString>("program");
     QTest::addColumn<QString>("name");
-    QTest::newRow("card tool, card file") << "card" << "TAUVOSET.DAT";
-    QTest::newRow("card tool, project file") << "new" << "p.dat";
-    QTest::newRow("window, card file") << "export" << "TAUVOSET.DAT";
+    QTest::newRow("card tool, card file") << "card"
+                                          << "TAUVOSET.DAT";
+    QTest::newRow("card tool, project file") << "new"
+                                             << "p.dat";
+    QTest::newRow("window, card file") << "export"
+                                       << "TAUVOSET.DAT";
 }
 
 // A write killed between its temporary and the rename leaves the
@@ -515,13 +518,11 @@ void TestHostileTargets::staleTemporariesOfTheTargetOnly()
         bool old;
     };
     const QList<Planted> planted{
-        {oldTemporary, false, false, true},
-        {base + ".XyZ789", false, false, false}, // a write still going on
-        {base + ".Qw3456", true, false, true},   // not a regular file
-        {base + ".Ln1234", false, true, true},   // nor is a link
-        {base + ".ab12", false, false, true},    // not the pattern
-        {base + ".Ab-123", false, false, true},
-        {base + "X.AbC123", false, false, true}, // another file's
+        {oldTemporary, false, false, true},     {base + ".XyZ789", false, false, false}, // a write still going on
+        {base + ".Qw3456", true, false, true},                                           // not a regular file
+        {base + ".Ln1234", false, true, true},                                           // nor is a link
+        {base + ".ab12", false, false, true},                                            // not the pattern
+        {base + ".Ab-123", false, false, true}, {base + "X.AbC123", false, false, true}, // another file's
     };
     for (const Planted &p : planted) {
         if (p.folder)
