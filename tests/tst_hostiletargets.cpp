@@ -69,6 +69,7 @@ bool writeFile(const QString &path, const QByteArray &data, int mode = 0644)
 struct Run
 {
     bool answered = false;
+    QString pipeOpened; // what the program did with a watched pipe
     int exitCode = -1;
     QString out;
     QString err;
@@ -77,7 +78,24 @@ struct Run
 // Runs the tool as the case needs: as "nobody" when the tests run as
 // root, and with a file size limit of 0 (SIGXFSZ ignored) for a full
 // medium. A run past the deadline is killed and reported as unanswered.
-Run runTool(const QStringList &arguments, bool ordinaryUser, bool fullMedium)
+// The pipe of a case, watched while the program runs; nothing otherwise.
+std::unique_ptr<PipeWatch> watchIfPipe(const HostileTarget &target)
+{
+    if (target.which() != HostileTarget::Pipe)
+        return nullptr;
+    return std::make_unique<PipeWatch>(target.path());
+}
+
+QString pipeVerdict(const std::unique_ptr<PipeWatch> &watch)
+{
+    if (watch && watch->readerWaited())
+        return QStringLiteral("the program opened the pipe for reading");
+    if (watch && watch->writerWaited())
+        return QStringLiteral("the program opened the pipe for writing");
+    return QString();
+}
+
+Run runTool(const QStringList &arguments, bool ordinaryUser, bool fullMedium, const HostileTarget *target = nullptr)
 {
     QString program = Tool;
     QStringList args = arguments;
@@ -96,7 +114,13 @@ Run runTool(const QStringList &arguments, bool ordinaryUser, bool fullMedium)
     QProcess process;
     process.start(program, args);
     Run run;
-    if (!process.waitForFinished(ProcessDeadlineMs)) {
+    // Watched only once the process runs: a child forked while the watch
+    // holds the pipe open would hold it too, and look like a reader.
+    process.waitForStarted(ProcessDeadlineMs);
+    const auto watch = target ? watchIfPipe(*target) : nullptr;
+    const bool finished = process.waitForFinished(ProcessDeadlineMs);
+    run.pipeOpened = pipeVerdict(watch);
+    if (!finished) {
         process.kill();
         process.waitForFinished();
         return run;
@@ -106,23 +130,6 @@ Run runTool(const QStringList &arguments, bool ordinaryUser, bool fullMedium)
     run.out = QString::fromUtf8(process.readAllStandardOutput());
     run.err = QString::fromUtf8(process.readAllStandardError());
     return run;
-}
-
-// The pipe of a case, watched while the program runs; nothing otherwise.
-std::unique_ptr<PipeWatch> watchIfPipe(const HostileTarget &target)
-{
-    if (target.which() != HostileTarget::Pipe)
-        return nullptr;
-    return std::make_unique<PipeWatch>(target.path());
-}
-
-QString pipeVerdict(const std::unique_ptr<PipeWatch> &watch)
-{
-    if (watch && watch->readerWaited())
-        return QStringLiteral("the program opened the pipe for reading");
-    if (watch && watch->writerWaited())
-        return QStringLiteral("the program opened the pipe for writing");
-    return QString();
 }
 
 } // namespace
@@ -240,9 +247,8 @@ void TestHostileTargets::toolReads()
     else
         args = QStringList{"batch", scratch.filePath("rows.csv"), "--template", p, "--out-dir", out};
 
-    const auto watch = watchIfPipe(target);
-    const Run run = runTool(args, target.asOrdinaryUser(), false);
-    QVERIFY2(pipeVerdict(watch).isEmpty(), qPrintable(pipeVerdict(watch)));
+    const Run run = runTool(args, target.asOrdinaryUser(), false, &target);
+    QVERIFY2(run.pipeOpened.isEmpty(), qPrintable(run.pipeOpened));
     QVERIFY2(run.answered, "no answer before the deadline");
 
     const HostileTarget::Expectation expected = HostileTarget::expected(hostile, HostileTarget::Read);
@@ -298,9 +304,8 @@ void TestHostileTargets::toolWrites()
         named = hostile == HostileTarget::BadName ? target.folder() : p;
     }
 
-    const auto watch = watchIfPipe(target);
-    const Run run = runTool(args, target.asOrdinaryUser(), target.onFullMedium());
-    QVERIFY2(pipeVerdict(watch).isEmpty(), qPrintable(pipeVerdict(watch)));
+    const Run run = runTool(args, target.asOrdinaryUser(), target.onFullMedium(), &target);
+    QVERIFY2(run.pipeOpened.isEmpty(), qPrintable(run.pipeOpened));
     QVERIFY2(run.answered, "no answer before the deadline");
 
     const HostileTarget::Expectation expected = HostileTarget::expected(hostile, role);
@@ -359,9 +364,14 @@ void TestHostileTargets::windowOpens()
     }
     {
         const auto watch = watchIfPipe(target);
-        UnprivilegedUser nobody;
-        if (target.asOrdinaryUser() && !nobody.isActive())
-            QSKIP("cannot run as an ordinary user here");
+        // As root unless the case needs an ordinary user, so that an
+        // accepted write also shows whether another user's file stays his.
+        std::unique_ptr<UnprivilegedUser> nobody;
+        if (target.asOrdinaryUser()) {
+            nobody = std::make_unique<UnprivilegedUser>();
+            if (!nobody->isActive())
+                QSKIP("cannot run as an ordinary user here");
+        }
         trigger("actionLoad");
         QVERIFY2(pipeVerdict(watch).isEmpty(), qPrintable(pipeVerdict(watch)));
     }
@@ -460,9 +470,14 @@ void TestHostileTargets::windowWrites()
         driver.then(ModalDriver::pressOk());
     {
         const auto watch = watchIfPipe(target);
-        UnprivilegedUser nobody;
-        if (target.asOrdinaryUser() && !nobody.isActive())
-            QSKIP("cannot run as an ordinary user here");
+        // As root unless the case needs an ordinary user, so that an
+        // accepted write also shows whether another user's file stays his.
+        std::unique_ptr<UnprivilegedUser> nobody;
+        if (target.asOrdinaryUser()) {
+            nobody = std::make_unique<UnprivilegedUser>();
+            if (!nobody->isActive())
+                QSKIP("cannot run as an ordinary user here");
+        }
         std::unique_ptr<FileSizeLimit> full;
         if (target.onFullMedium())
             full = std::make_unique<FileSizeLimit>();
