@@ -1,11 +1,9 @@
 #include "app/SettingsFileRepair.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStringList>
 
-#include "params/PlatformFile.h"
 #include "params/SafeFileAccess.h"
 
 namespace {
@@ -190,11 +188,7 @@ bool holdsSerialisedVariant(const QByteArray &data, int from, int to)
 
 bool readWhole(const QString &path, QByteArray &content)
 {
-    QFile file;
-    if (!openRegularFileForReading(file, path) || file.size() > LargestSettingsFile)
-        return false;
-    content = file.read(LargestSettingsFile + 1);
-    return file.error() == QFileDevice::NoError && content.size() <= LargestSettingsFile;
+    return readRegularFile(path, LargestSettingsFile, &content) && content.size() <= LargestSettingsFile;
 }
 
 } // namespace
