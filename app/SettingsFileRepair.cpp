@@ -4,6 +4,7 @@
 #include <QSettings>
 #include <QStringList>
 
+#include "params/PlatformFile.h"
 #include "params/SafeFileAccess.h"
 
 namespace {
