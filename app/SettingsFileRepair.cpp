@@ -1,6 +1,5 @@
 #include "app/SettingsFileRepair.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStringList>
@@ -219,11 +218,7 @@ bool holdsSerialisedVariant(const QByteArray &data, int from, int to)
 
 bool readWhole(const QString &path, QByteArray &content)
 {
-    QFile file;
-    if (!openRegularFileForReading(file, path) || file.size() > LargestSettingsFile)
-        return false;
-    content = file.read(LargestSettingsFile + 1);
-    return file.error() == QFileDevice::NoError && content.size() <= LargestSettingsFile;
+    return readRegularFile(path, LargestSettingsFile, &content) && content.size() <= LargestSettingsFile;
 }
 
 } // namespace

@@ -1,31 +1,23 @@
 #include "cardtool/CardFile.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include "params/SafeFileAccess.h"
 
 #include "params/BlockAcceptance.h"
 
 CardFile CardFile::read(const QString &path)
 {
     CardFile file;
-    // Unbuffered: the block is read in one call, and a file longer than a
-    // block costs one more byte, not a buffer's worth.
-    QFile device(path);
-    if (!device.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        // Only the failing path asks the file system why.
-        const QFileInfo info(path);
-        if (info.isDir())
-            file.readError = tr("ist ein Ordner");
-        else if (!info.exists())
-            file.readError = tr("Datei nicht gefunden");
-        else
-            file.readError = device.errorString();
+    // Through the core's reader: a pipe or device is refused at once, and a
+    // file longer than a block costs one more byte, not its whole length.
+    const FileOutcome outcome = readRegularFile(path, ParameterBlock::Size, &file.content, &file.fileSize);
+    if (!outcome) {
+        file.readError = outcome.reason();
+        file.content.clear();
         return file;
     }
-    file.content = device.read(ParameterBlock::Size + 1);
     if (file.content.size() != ParameterBlock::Size) {
         file.fileStatus = WrongSize;
-        file.fileSize = qMax(device.size(), qint64(file.content.size()));
+        file.fileSize = qMax(file.fileSize, qint64(file.content.size()));
         file.content.clear();
         return file;
     }

@@ -1,7 +1,6 @@
 #include "cardtool/CardTool.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
@@ -10,6 +9,7 @@
 #include "cardtool/Console.h"
 #include "cardtool/CsvReader.h"
 #include "cardtool/ParameterText.h"
+#include "params/CardFilePath.h"
 #include "params/FormModel.h"
 #include "params/SafeFileAccess.h"
 
@@ -19,6 +19,9 @@ const char *const Commands[] = {"show", "check", "new", "set", "card", "batch"};
 
 // The column of a batch file that names the file to write.
 const QLatin1String FileColumn("file");
+
+// A batch file of a few thousand rows is some hundred kilobytes.
+constexpr int LargestCsv = 16 * 1024 * 1024;
 
 } // namespace
 
@@ -169,11 +172,15 @@ bool CardTool::valueChanges(const QCommandLineParser &parser, QVector<ValueOptio
     return true;
 }
 
-bool CardTool::writeBlock(const QString &path, const QByteArray &bytes)
+bool CardTool::writeBlock(const QString &path, const QByteArray &bytes, Target target)
 {
-    if (writeFileAtomically(path, bytes))
+    // A name the user gave follows a link to its file and refuses a pipe or
+    // device; the card file's fixed name replaces whatever stands there.
+    const FileOutcome outcome = target == FixedName ? writeFileReplacingLinks(path, bytes)
+                                                    : writeFileAtomically(path, bytes);
+    if (outcome)
         return true;
-    console.err(tr("%1: Fehler beim Schreiben der Datei !").arg(path));
+    console.err(tr("%1: nicht geschrieben: %2").arg(path, outcome.reason()));
     return false;
 }
 
@@ -262,8 +269,9 @@ int CardTool::write(const QString &source, const QString &target, const QVector<
     // A card file for an older device stays one, as the window's
     // "Speichern" keeps it: the device could not read the current variant.
     const ParameterBlock block = form.build();
-    return writeBlock(target, legacy ? block.legacyCardVariant().toByteArray() : block.toByteArray()) ? Success
-                                                                                                      : Failure;
+    return writeBlock(target, legacy ? block.legacyCardVariant().toByteArray() : block.toByteArray(), ChosenName)
+               ? Success
+               : Failure;
 }
 
 int CardTool::card(const QString &project, const QString &drive, bool rev02, const QString &clock)
@@ -273,6 +281,10 @@ int CardTool::card(const QString &project, const QString &drive, bool rev02, con
         QString error;
         if (!ValueOptions::parse(QStringLiteral("clock"), clock, &clockChange, &error))
             return usageError(error);
+    }
+    if (!isValidFileName(drive)) {
+        console.err(tr("%1: nicht geschrieben: %2").arg(drive, FileOutcome(FileOutcome::BadName).reason()));
+        return Failure;
     }
     if (!QFileInfo(drive).isDir()) {
         console.err(tr("%1: kein Ordner").arg(drive));
@@ -288,16 +300,9 @@ int CardTool::card(const QString &project, const QString &drive, bool rev02, con
             console.err(QStringLiteral("--clock: ") + line);
     }
 
-    // As the window's export: a drive root comes with its separator, any
-    // other folder gets one, and the card file goes inside.
-    QString path = drive;
-    if (!path.endsWith(QLatin1Char('/')))
-        path += QLatin1Char('/');
-    path += QStringLiteral("TAUVOSET.DAT");
-
     const ParameterBlock block = form.build();
     const QByteArray bytes = rev02 ? block.toByteArray() : block.legacyCardVariant().toByteArray();
-    return writeBlock(path, bytes) ? Success : Failure;
+    return writeBlock(cardFilePath(drive), bytes, FixedName) ? Success : Failure;
 }
 
 int CardTool::batch(const QString &csv, const QString &templatePath, const QString &outDir)
@@ -311,12 +316,17 @@ int CardTool::batch(const QString &csv, const QString &templatePath, const QStri
         console.err(tr("%1: kein Ordner").arg(outDir));
         return Failure;
     }
-    QFile csvFile(csv);
-    if (!csvFile.open(QIODevice::ReadOnly)) {
-        console.err(tr("%1: nicht lesbar: %2").arg(csv, csvFile.errorString()));
+    QByteArray csvBytes;
+    const FileOutcome csvRead = readRegularFile(csv, LargestCsv, &csvBytes);
+    if (!csvRead) {
+        console.err(tr("%1: nicht lesbar: %2").arg(csv, csvRead.reason()));
         return Failure;
     }
-    QString text = QString::fromUtf8(csvFile.readAll());
+    if (csvBytes.size() > LargestCsv) {
+        console.err(tr("%1: abgelehnt: größer als %2 MB").arg(csv).arg(LargestCsv / (1024 * 1024)));
+        return Failure;
+    }
+    QString text = QString::fromUtf8(csvBytes);
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
 
@@ -420,7 +430,7 @@ int CardTool::batch(const QString &csv, const QString &templatePath, const QStri
     for (const QString &note : qAsConst(notes))
         console.err(csv + QStringLiteral(": ") + note);
     for (const Output &output : qAsConst(outputs)) {
-        if (!writeBlock(output.path, output.bytes))
+        if (!writeBlock(output.path, output.bytes, ChosenName))
             return Failure;
     }
     return Success;

@@ -48,7 +48,11 @@ private:
     void reportOpening(const QString &path, const ParameterBlock &stored, FormModel &form);
     // Collects the value options in the order they were given.
     bool valueChanges(const QCommandLineParser &parser, QVector<ValueOptions::Change> *changes);
-    bool writeBlock(const QString &path, const QByteArray &bytes);
+    enum Target {
+        ChosenName, // a name the user gave
+        FixedName,  // the card file
+    };
+    bool writeBlock(const QString &path, const QByteArray &bytes, Target target);
     int usageError(const QString &text);
 
     Console &console;

@@ -1,5 +1,7 @@
 #include "cardtool/Console.h"
 
+#include <cerrno>
+
 namespace {
 
 // Large enough that a check over ten thousand files writes a few dozen
@@ -42,7 +44,10 @@ void Console::flush()
 {
     if (pending.isEmpty())
         return;
-    std::fwrite(pending.constData(), 1, size_t(pending.size()), stdout);
-    std::fflush(stdout);
+    errno = 0;
+    const bool written = std::fwrite(pending.constData(), 1, size_t(pending.size()), stdout) == size_t(pending.size())
+                         && std::fflush(stdout) == 0;
+    if (!written && firstOutputError == 0)
+        firstOutputError = errno != 0 ? errno : EIO;
     pending.clear();
 }

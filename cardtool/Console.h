@@ -26,9 +26,14 @@ public:
     // One line on standard error; the line break is added.
     void err(const QString &line);
     void flush();
+    // The system's error code of the first write to standard output that
+    // failed (a full disk, a closed pipe), or 0. Such a run has not done
+    // its work, whatever it found.
+    int outputError() const { return firstOutputError; }
 
 private:
     QByteArray pending;
+    int firstOutputError = 0;
 };
 
 #endif // CONSOLE_H

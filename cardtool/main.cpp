@@ -3,6 +3,7 @@
 
 #include "cardtool/CardTool.h"
 #include "cardtool/Console.h"
+#include "params/FileOutcome.h"
 
 int main(int argc, char **argv)
 {
@@ -19,5 +20,13 @@ int main(int argc, char **argv)
 
     Console console;
     CardTool tool(console);
-    return tool.run(QCoreApplication::arguments());
+    const int result = tool.run(QCoreApplication::arguments());
+    // As md5sum or cat: output that did not arrive is a failure of the run.
+    console.flush();
+    if (console.outputError() != 0) {
+        console.err(QCoreApplication::translate("CardTool", "Standardausgabe nicht geschrieben: %1")
+                        .arg(FileOutcome::fromErrno(console.outputError()).reason()));
+        return CardTool::Failure;
+    }
+    return result;
 }

@@ -45,21 +45,6 @@ bool openRegularFileForReading(QFile &file, const QString &path)
     return true;
 }
 
-bool openRegularFileForRewriting(QFile &file, const QString &path, LinkHandling links)
-{
-    const QFileInfo entry(path);
-    if (!entry.isFile() || (links == LinkHandling::Refuse && entry.isSymLink()))
-        return false;
-    file.setFileName(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    if (!isDiskFile(file)) {
-        file.close();
-        return false;
-    }
-    return true;
-}
-
 bool syncFileToMedium(QFileDevice &file)
 {
     return FlushFileBuffers(nativeHandle(file)) != 0;
@@ -117,22 +102,6 @@ bool openRegularFileForReading(QFile &file, const QString &path)
         return false;
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     return adoptRegularFile(file, fd, QIODevice::ReadOnly);
-}
-
-bool openRegularFileForRewriting(QFile &file, const QString &path, LinkHandling links)
-{
-    int flags = O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-    if (links == LinkHandling::Refuse)
-        flags |= O_NOFOLLOW;
-    const int fd = ::open(QFile::encodeName(path).constData(), flags);
-    // Emptied only once it is known to be a regular file.
-    if (!adoptRegularFile(file, fd, QIODevice::WriteOnly))
-        return false;
-    if (::ftruncate(file.handle(), 0) != 0) {
-        file.close();
-        return false;
-    }
-    return true;
 }
 
 bool syncFileToMedium(QFileDevice &file)

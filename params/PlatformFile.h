@@ -9,20 +9,10 @@ class QFileDevice;
 // The few file operations whose safe form differs between POSIX systems
 // and Windows. Everything else goes through Qt's own file classes.
 
-enum class LinkHandling {
-    Follow, // a symbolic link at the path leads to its target
-    Refuse  // a symbolic link at the path is never written through
-};
-
 // Opens path for reading only if it is a regular file. The open never waits
 // for a writer, so a named pipe chosen by mistake cannot freeze the program;
 // pipes, sockets and devices are refused.
 bool openRegularFileForReading(QFile &file, const QString &path);
-
-// Opens an existing regular file for writing in place and empties it, for a
-// file whose folder takes no new entries. Never waits for a reader and never
-// empties anything but a regular file.
-bool openRegularFileForRewriting(QFile &file, const QString &path, LinkHandling links);
 
 // Forces what was written to file onto the medium.
 bool syncFileToMedium(QFileDevice &file);

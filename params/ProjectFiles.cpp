@@ -6,6 +6,7 @@
 #include <QFileDialog>
 
 #include "params/BlockAcceptance.h"
+#include "params/CardFilePath.h"
 #include "params/SafeFileAccess.h"
 
 namespace {
@@ -90,11 +91,11 @@ bool MainWindow::writeBlock(const QString &target, FileKind kind)
     // The card file's name is fixed, so whatever a prepared card holds under
     // it (a link to some other file, a pipe) is replaced, never written
     // through. Names the user chose behave as usual.
-    const bool written = kind == FileKind::ExportedCard ? writeFileReplacingLinks(target, content)
-                                                        : writeFileAtomically(target, content);
+    const FileOutcome written = kind == FileKind::ExportedCard ? writeFileReplacingLinks(target, content)
+                                                               : writeFileAtomically(target, content);
     if (!written)
         showError(tr("Fehler beim Schreiben der Datei !"));
-    return written;
+    return static_cast<bool>(written);
 }
 
 void MainWindow::s_saveProjectAs()
@@ -131,12 +132,7 @@ bool MainWindow::exportCard(const QString &folder, bool rev02)
     // "Speichern" to this card writes the variant it selects.
     ui.checkRev->setChecked(rev02);
 
-    // A drive root comes back with its separator ("E:/"); any other folder
-    // without one, and the card file belongs inside it.
-    QString path = folder;
-    if (!path.endsWith(QLatin1Char('/')))
-        path += QLatin1Char('/');
-    currentFile = path + tr("TAUVOSET.DAT");
+    currentFile = cardFilePath(folder);
     currentKind = FileKind::ExportedCard;
     return writeBlock(currentFile, FileKind::ExportedCard);
 }

@@ -4,23 +4,46 @@
 #include <QByteArray>
 #include <QString>
 
+#include "params/FileOutcome.h"
+
+// The one way this program reads and writes a user's files. Every call
+// answers at once whatever stands at the path (a named pipe never makes it
+// wait), and says what became of it.
+
+// Reads a regular file. At most limit + 1 bytes land in *content, so a
+// caller notices a file longer than it accepts without reading all of it;
+// *size, if given, receives the file's length. Folders, pipes, sockets and
+// devices are refused before a byte is read.
+FileOutcome readRegularFile(const QString &path, qint64 limit, QByteArray *content, qint64 *size = nullptr);
+
+// The content of a regular file of exactly expectedSize bytes; an empty
+// array for anything else.
+QByteArray readFileOfExactSize(const QString &path, int expectedSize);
+
 // Replaces the file at path with data, or leaves it untouched. The new
-// content goes to a temporary file first and is only renamed over the old
-// one once it is completely on the medium; the folder is synced afterwards
-// so that the rename itself survives a card being pulled without ejecting.
-// A symbolic link at path is followed. A file the user may write in a
-// folder that takes no new files is rewritten in place instead.
-bool writeFileAtomically(const QString &path, const QByteArray &data);
+// content goes to a temporary file beside it first and is only renamed over
+// the old one once it is completely on the medium; the folder is synced
+// afterwards so that the rename itself survives a card being pulled without
+// ejecting. The replacement keeps the old file's mode, owner and group
+// (the owner where the system allows it). Left-overs of earlier interrupted
+// writes of the same file are removed.
+//
+// For a name the user chose: a symbolic link to a regular file is followed
+// and its target replaced; anything else that exists and is no regular
+// file (a folder, pipe, device, socket or a link that leads nowhere) is
+// refused and left alone. A file the user may write in a folder that takes
+// no new files is rewritten in place.
+FileOutcome writeFileAtomically(const QString &path, const QByteArray &data);
 
 // The same for a file whose name is fixed rather than chosen by the user:
 // whatever stands at path (a symbolic link, a pipe, a device) is replaced
-// by a regular file, and a link's target is never touched.
-bool writeFileReplacingLinks(const QString &path, const QByteArray &data);
+// by a regular file, and a link's target is never touched. Only a folder
+// is refused.
+FileOutcome writeFileReplacingLinks(const QString &path, const QByteArray &data);
 
-// Reads a regular file only if it is exactly expectedSize bytes long;
-// anything else (missing, unreadable, a folder, a pipe or device, too short
-// or too long) yields an empty array without waiting for a writer and
-// without reading more than expectedSize + 1 bytes.
-QByteArray readFileOfExactSize(const QString &path, int expectedSize);
+// False for a name that does not survive the trip to the file system and
+// back, as a command-line argument with bytes that are not valid in the
+// system's encoding: such a file would be made under another name.
+bool isValidFileName(const QString &path);
 
 #endif // SAFEFILEACCESS_H

@@ -4,7 +4,6 @@
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QFile>
 #include <QIcon>
 #include <QKeySequence>
 #include <QPaintEngine>
@@ -19,6 +18,8 @@
 namespace {
 
 constexpr int ReportResolution = 600;
+// The one-page sheet is some ten kilobytes; anything near this is broken.
+constexpr qint64 LargestSheet = 64 * 1024 * 1024;
 
 // The sheet shows what the form shows, not the last block built from it.
 ParameterSheet::Values valuesFromForm(const Ui::MainDialog &form)
@@ -128,8 +129,9 @@ void MainWindow::s_printDocument(QPrinter *printer)
     const bool painted = scratch.isValid() && paintSheet(printer, ui);
     printer->setOutputFileName(target);
 
-    QFile file(draft);
-    const QByteArray pdf = painted && file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    QByteArray pdf;
+    if (!painted || !readRegularFile(draft, LargestSheet, &pdf) || pdf.size() > LargestSheet)
+        pdf.clear();
     if (!isCompletePdf(pdf) || !writeFileAtomically(target, pdf))
         showError(tr("Fehler beim Schreiben der Datei !"));
 }

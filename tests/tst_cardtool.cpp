@@ -737,7 +737,7 @@ private slots:
         const QString out = path("no/such/folder/x.dat");
         const Result r = runTool({"new", out});
         QCOMPARE(r.exitCode, 2);
-        QCOMPARE(r.err, QStringList{out + ": Fehler beim Schreiben der Datei !"});
+        QCOMPARE(r.err, QStringList{out + ": nicht geschrieben: Ordner nicht gefunden"});
         QVERIFY(!QFile::exists(out));
     }
 

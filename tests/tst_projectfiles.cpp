@@ -19,6 +19,7 @@
 #include "app/StartUp.h"
 #include "params/ParameterBlock.h"
 #include "params/SafeFileAccess.h"
+#include "support/FileSizeLimit.h"
 #include "support/ModalDriver.h"
 #include "support/Named.h"
 #include "support/PipeWatch.h"
@@ -26,6 +27,8 @@
 #include "support/TestEnvironment.h"
 #include "support/UnprivilegedUser.h"
 #include "support/WindowFixture.h"
+
+#include <memory>
 
 #include <sys/stat.h>
 
@@ -572,20 +575,27 @@ void TestProjectFiles::fullOrReadOnlyCardKeepsOldFile()
 {
     QFETCH(bool, readOnly);
     SmallMedium card(path("tmpfs"));
-    if (!card.isMounted())
+    // Without a medium of its own, a file size limit of 0 fails every
+    // write as a full medium does, for any user.
+    if (!card.isMounted() && readOnly)
         QSKIP("mounting a small tmpfs is not allowed here");
     const QString cardFile = path("tmpfs/TAUVOSET.DAT");
     const QByteArray old = ParameterBlock::defaultBlock().legacyCardVariant().toByteArray();
     QVERIFY(writeRaw(cardFile, old));
     if (readOnly)
         QVERIFY(card.makeReadOnly());
-    else
+    else if (card.isMounted())
         card.fill();
 
     child<QCheckBox>("checkRev")->setChecked(true);
     ModalDriver driver;
     driver.then(ModalDriver::chooseFile(path("tmpfs"))).then(ModalDriver::pressOk());
-    trigger("actionExport");
+    {
+        std::unique_ptr<FileSizeLimit> full;
+        if (!card.isMounted())
+            full = std::make_unique<FileSizeLimit>();
+        trigger("actionExport");
+    }
     QVERIFY2(driver.allAnswered(), qPrintable(driver.failure()));
     QCOMPARE(driver.seen().size(), 2);
     QCOMPARE(driver.seen().at(1).text, WriteFailed);

@@ -19,9 +19,11 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <memory>
 
 #include "app/MainWindow.h"
 #include "report/ParameterSheet.h"
+#include "support/FileSizeLimit.h"
 #include "support/ModalDriver.h"
 #include "support/SmallMedium.h"
 #include "support/TestEnvironment.h"
@@ -606,8 +608,6 @@ void TestReport::pdfOnFullMediumKeepsOlderOne()
 {
     const QString folder = outDir.filePath(QStringLiteral("full"));
     SmallMedium medium(folder);
-    if (!medium.isMounted())
-        QSKIP("mounting a small tmpfs is not allowed here");
     const QString pdf = folder + QStringLiteral("/print.pdf");
     const QByteArray older = "%PDF-1.4\n% an older parameter sheet\n%%EOF\n";
     {
@@ -615,14 +615,22 @@ void TestReport::pdfOnFullMediumKeepsOlderOne()
         QVERIFY(file.open(QIODevice::WriteOnly));
         QCOMPARE(file.write(older), qint64(older.size()));
     }
-    medium.fill();
+    if (medium.isMounted())
+        medium.fill();
     startWindow(folder);
 
     ModalDriver driver;
     driver.then(pressPreviewPrint())
         .then([](QWidget *printDialog) { QMetaObject::invokeMethod(printDialog, "accept"); })
         .then(ModalDriver::pressOk());
-    QMetaObject::invokeMethod(window, "s_exportPDF");
+    {
+        // Without a medium of its own, a file size limit of 0 fails every
+        // write as a full medium does, for any user.
+        std::unique_ptr<FileSizeLimit> full;
+        if (!medium.isMounted())
+            full = std::make_unique<FileSizeLimit>();
+        QMetaObject::invokeMethod(window, "s_exportPDF");
+    }
 
     QVERIFY2(driver.allAnswered(), qPrintable(driver.failure()));
     QCOMPARE(driver.seen().size(), 3);

@@ -7,10 +7,11 @@
 #include <atomic>
 #include <thread>
 
-// Watches a named pipe from a thread of its own. While a reader holds the
+// Watches a named pipe from a thread of its own, so that a program that
+// opens it is caught instead of hanging the test. While a reader holds the
 // pipe open or waits in open() for a writer, a non-blocking open for
-// writing succeeds: the watch notes that, and its open lets such a reader
-// go on, so a test that would hang fails instead.
+// writing succeeds; while a writer does, a non-blocking read finds it. The
+// watch notes either, and its own open lets the waiting side go on.
 class PipeWatch
 {
 public:
@@ -20,6 +21,7 @@ public:
     PipeWatch &operator=(const PipeWatch &) = delete;
 
     bool readerWaited() const { return waited; }
+    bool writerWaited() const { return writer; }
 
 private:
     void run();
@@ -27,6 +29,7 @@ private:
     const QByteArray path;
     std::atomic<bool> stop{false};
     std::atomic<bool> waited{false};
+    std::atomic<bool> writer{false};
     std::thread watcher;
 };
 

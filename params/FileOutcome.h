@@ -1,0 +1,52 @@
+#ifndef FILEOUTCOME_H
+#define FILEOUTCOME_H
+
+#include <QCoreApplication>
+#include <QString>
+
+// What became of reading or writing a user's file, and why: a kind that
+// callers can act on, plus the system's error code behind it. The window
+// shows its one message for every failure; the card tool says the reason.
+class FileOutcome
+{
+    Q_DECLARE_TR_FUNCTIONS(FileOutcome)
+
+public:
+    enum Kind {
+        Ok,
+        NotFound,   // no such file, or a folder on the way is missing
+        NoFolder,   // the folder to write into is missing
+        IsFolder,   // a folder stands where a file was meant
+        NotRegular, // a pipe, socket, device or a link that leads nowhere
+        WrongSize,  // a regular file of the wrong length
+        Denied,     // the system's permissions refuse it
+        NoSpace,    // the medium (or the file size the process may write) is full
+        ReadOnly,   // the medium is mounted read-only
+        BadName,    // a name that the system's encoding cannot carry
+        IoError,    // anything else the system reports
+    };
+
+    FileOutcome() = default;
+    FileOutcome(Kind kind, int systemError = 0)
+        : outcomeKind(kind),
+          error(systemError)
+    { }
+    // The kind that a failed call's errno stands for.
+    static FileOutcome fromErrno(int systemError);
+
+    Kind kind() const { return outcomeKind; }
+    int systemError() const { return error; }
+    bool isOk() const { return outcomeKind == Ok; }
+    explicit operator bool() const { return isOk(); }
+
+    // Why, in German and the same under every toolkit version: Qt's own
+    // error strings come from the system in Qt 5 and from Qt's catalogue
+    // in Qt 6, so they are not used.
+    QString reason() const;
+
+private:
+    Kind outcomeKind = Ok;
+    int error = 0;
+};
+
+#endif // FILEOUTCOME_H

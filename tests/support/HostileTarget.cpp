@@ -1,0 +1,387 @@
+#include "support/HostileTarget.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr uid_t Nobody = 65534;
+constexpr gid_t NoGroup = 65534;
+
+// "Müll.dat" in Latin-1: not valid UTF-8, so a program that is handed the
+// name sees U+FFFD where the ü was.
+const QByteArray BadFileBytes("M\xfcll.dat");
+const QByteArray BadFolderBytes("hier\xfc");
+
+QString withReplacement(const QByteArray &latin1)
+{
+    return QString::fromLatin1(latin1).replace(QChar(0xfc), QChar(QChar::ReplacementCharacter));
+}
+
+bool writeRaw(const QByteArray &path, const QByteArray &data)
+{
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    const bool written = ::write(fd, data.constData(), size_t(data.size())) == ssize_t(data.size());
+    return ::close(fd) == 0 && written;
+}
+
+bool makeSocket(const QByteArray &path)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (size_t(path.size()) >= sizeof(address.sun_path))
+        return false;
+    qstrcpy(address.sun_path, path.constData());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0)
+        return false;
+    const bool bound = ::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof(address)) == 0;
+    ::close(fd);
+    return bound;
+}
+
+QString describe(const QByteArray &path)
+{
+    struct stat info;
+    if (::lstat(path.constData(), &info) != 0)
+        return QStringLiteral("gone");
+    const QString owner =
+        QStringLiteral("%1:%2 %3").arg(info.st_uid).arg(info.st_gid).arg(info.st_mode & 07777, 4, 8, QLatin1Char('0'));
+    if (S_ISLNK(info.st_mode)) {
+        char target[4096];
+        const ssize_t n = ::readlink(path.constData(), target, sizeof(target));
+        return QStringLiteral("link|%1|%2").arg(owner, QString::fromLocal8Bit(target, int(qMax(ssize_t(0), n))));
+    }
+    if (S_ISDIR(info.st_mode))
+        return QStringLiteral("folder|") + owner;
+    if (S_ISFIFO(info.st_mode))
+        return QStringLiteral("pipe|") + owner;
+    if (S_ISSOCK(info.st_mode))
+        return QStringLiteral("socket|") + owner;
+    if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode))
+        return QStringLiteral("device|") + owner;
+    // Read as root or as the file's owner; an unreadable file is read by
+    // the test, which runs as root or owns it.
+    QByteArray content;
+    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) {
+        char buffer[1024];
+        ssize_t n;
+        while ((n = ::read(fd, buffer, sizeof(buffer))) > 0)
+            content.append(buffer, int(n));
+        ::close(fd);
+    } else {
+        content = "<unreadable to the test>";
+    }
+    return QStringLiteral("file|%1|%2").arg(owner, QString::fromLatin1(content.toHex()));
+}
+
+// Entries under a folder by their raw names, deepest first, without
+// following links: a name that is not valid UTF-8 must be found too.
+QList<QByteArray> entriesBelow(const QByteArray &folder)
+{
+    QList<QByteArray> found;
+    DIR *dir = ::opendir(folder.constData());
+    if (!dir)
+        return found;
+    while (const dirent *entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (name == "." || name == "..")
+            continue;
+        const QByteArray full = folder + '/' + name;
+        struct stat info;
+        if (::lstat(full.constData(), &info) == 0 && S_ISDIR(info.st_mode))
+            found += entriesBelow(full);
+        found.append(full);
+    }
+    ::closedir(dir);
+    return found;
+}
+
+void removeBelow(const QByteArray &folder)
+{
+    for (const QByteArray &entry : entriesBelow(folder)) {
+        struct stat info;
+        if (::lstat(entry.constData(), &info) == 0 && S_ISDIR(info.st_mode)) {
+            ::chmod(entry.constData(), 0755);
+            ::rmdir(entry.constData());
+        } else {
+            ::unlink(entry.constData());
+        }
+    }
+}
+
+} // namespace
+
+QVector<HostileTarget::Case> HostileTarget::all()
+{
+    return {Missing,
+            Folder,
+            Pipe,
+            Socket,
+            Device,
+            LinkToFile,
+            DanglingLink,
+            LinkIntoOtherFolder,
+            Empty,
+            Short511,
+            Long513,
+            Unreadable,
+            ReadOnlyFolder,
+            FullMedium,
+            ReadOnlyFolderOnFullMedium,
+            BadName};
+}
+
+const char *HostileTarget::name(Case c)
+{
+    switch (c) {
+    case Missing:
+        return "missing";
+    case Folder:
+        return "folder";
+    case Pipe:
+        return "named pipe";
+    case Socket:
+        return "socket";
+    case Device:
+        return "device node";
+    case LinkToFile:
+        return "link to a file";
+    case DanglingLink:
+        return "dangling link";
+    case LinkIntoOtherFolder:
+        return "link into another folder";
+    case Empty:
+        return "0 bytes";
+    case Short511:
+        return "511 bytes";
+    case Long513:
+        return "513 bytes";
+    case Unreadable:
+        return "unreadable file";
+    case ReadOnlyFolder:
+        return "writable file in a read-only folder";
+    case FullMedium:
+        return "full medium";
+    case ReadOnlyFolderOnFullMedium:
+        return "writable file in a read-only folder on a full medium";
+    case BadName:
+        return "name not valid UTF-8";
+    }
+    return "?";
+}
+
+HostileTarget::Expectation HostileTarget::expected(Case c, Role role)
+{
+    const QString notFound = QStringLiteral("Datei nicht gefunden");
+    const QString folder = QStringLiteral("ist ein Ordner");
+    const QString notRegular = QStringLiteral("ist keine normale Datei");
+    const QString denied = QStringLiteral("keine Berechtigung");
+    const QString noSpace = QStringLiteral("kein Platz auf dem Datenträger");
+    const QString badName = QStringLiteral("der Dateiname ist im Zeichensatz des Systems nicht gültig");
+    const Expectation ok{true, QString()};
+
+    switch (c) {
+    case Missing:
+        return role == Read ? Expectation{false, notFound} : ok;
+    case Folder:
+        return {false, folder};
+    case Pipe:
+    case Socket:
+    case Device:
+    case DanglingLink:
+        // The card file's fixed name replaces whatever stands there.
+        return role == WriteCard ? ok : Expectation{false, notRegular};
+    case LinkToFile:
+    case LinkIntoOtherFolder:
+    case ReadOnlyFolder:
+        return ok;
+    case Empty:
+    case Short511:
+    case Long513:
+        return role == Read ? Expectation{false, QString()} : ok;
+    case Unreadable:
+        return role == Read ? Expectation{false, denied} : ok;
+    case FullMedium:
+    case ReadOnlyFolderOnFullMedium:
+        return role == Read ? ok : Expectation{false, noSpace};
+    case BadName:
+        return {false, badName};
+    }
+    return {};
+}
+
+HostileTarget::HostileTarget(Case c, const QString &root, const QString &fileName)
+    : kind(c),
+      root(root),
+      fileName(fileName)
+{ }
+
+HostileTarget::~HostileTarget()
+{
+    // Let the temporary folder be removed by whoever runs the test.
+    removeBelow(QFile::encodeName(root));
+}
+
+QString HostileTarget::entryName() const
+{
+    return kind == BadName ? withReplacement(BadFileBytes) : fileName;
+}
+
+QString HostileTarget::folder() const
+{
+    return root + QLatin1Char('/') + (kind == BadName ? withReplacement(BadFolderBytes) : QStringLiteral("here"));
+}
+
+QString HostileTarget::path() const
+{
+    return root + QStringLiteral("/here/") + entryName();
+}
+
+bool HostileTarget::asOrdinaryUser() const
+{
+    return kind == Unreadable || kind == ReadOnlyFolder || kind == ReadOnlyFolderOnFullMedium;
+}
+
+bool HostileTarget::onFullMedium() const
+{
+    return kind == FullMedium || kind == ReadOnlyFolderOnFullMedium;
+}
+
+QString HostileTarget::make(const QByteArray &content)
+{
+    const QByteArray top = QFile::encodeName(root);
+    const QByteArray here = top + "/here";
+    const QByteArray other = top + "/other";
+    ::chmod(here.constData(), 0755);
+    removeBelow(top);
+    if (::chmod(top.constData(), 0755) != 0 || ::mkdir(here.constData(), 0755) != 0
+        || ::mkdir(other.constData(), 0755) != 0)
+        return QStringLiteral("cannot make the folders");
+
+    const QByteArray target = here + '/' + QFile::encodeName(fileName);
+    bool made = true;
+    switch (kind) {
+    case Missing:
+        break;
+    case Folder:
+        made = ::mkdir(target.constData(), 0755) == 0;
+        break;
+    case Pipe:
+        made = ::mkfifo(target.constData(), 0644) == 0;
+        break;
+    case Socket:
+        made = makeSocket(target);
+        break;
+    case Device:
+        if (::geteuid() != 0)
+            return QStringLiteral("making a device node needs root");
+        // The numbers of /dev/null: harmless if a faulty program writes.
+        made = ::mknod(target.constData(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+        break;
+    case LinkToFile:
+        made = writeRaw(here + "/real.dat", content) && ::symlink("real.dat", target.constData()) == 0;
+        break;
+    case DanglingLink:
+        made = ::symlink((other + "/gone.dat").constData(), target.constData()) == 0;
+        break;
+    case LinkIntoOtherFolder: {
+        const QByteArray elsewhere = other + '/' + QFile::encodeName(fileName);
+        made = writeRaw(elsewhere, content) && ::symlink(elsewhere.constData(), target.constData()) == 0;
+        break;
+    }
+    case Empty:
+        made = writeRaw(target, QByteArray());
+        break;
+    case Short511:
+        made = writeRaw(target, content.left(511));
+        break;
+    case Long513:
+        made = writeRaw(target, content + 'x');
+        break;
+    case Unreadable:
+        made = writeRaw(target, content) && ::chmod(target.constData(), 0200) == 0;
+        break;
+    case ReadOnlyFolder:
+    case FullMedium:
+    case ReadOnlyFolderOnFullMedium:
+        made = writeRaw(target, content);
+        break;
+    case BadName:
+        made = writeRaw(here + '/' + BadFileBytes, content)
+               && ::mkdir((top + '/' + BadFolderBytes).constData(), 0755) == 0;
+        break;
+    }
+    if (!made)
+        return QStringLiteral("cannot make the case: %1").arg(QString::fromLocal8Bit(strerror(errno)));
+
+    if (::geteuid() == 0) {
+        for (const QByteArray &entry : entriesBelow(top))
+            (void)::lchown(entry.constData(), Nobody, NoGroup);
+    }
+    if (kind == ReadOnlyFolder || kind == ReadOnlyFolderOnFullMedium)
+        ::chmod(here.constData(), 0555);
+    return QString();
+}
+
+QMap<QString, QString> HostileTarget::snapshot() const
+{
+    QMap<QString, QString> entries;
+    const QByteArray top = QFile::encodeName(root);
+    for (const QByteArray &full : entriesBelow(top))
+        entries.insert(QString::fromLatin1(full.mid(top.size() + 1)), describe(full));
+    return entries;
+}
+
+QString HostileTarget::writtenEntry(Role role) const
+{
+    if (role == WriteChosen && kind == LinkToFile)
+        return QStringLiteral("here/real.dat");
+    if (role == WriteChosen && kind == LinkIntoOtherFolder)
+        return QStringLiteral("other/") + fileName;
+    return QStringLiteral("here/") + entryName();
+}
+
+QString HostileTarget::verify(Role role, bool accepted, const QMap<QString, QString> &before,
+                              const QByteArray &writtenStart) const
+{
+    const QMap<QString, QString> after = snapshot();
+    const bool wrote = accepted && role != Read;
+    const QString written = wrote ? writtenEntry(role) : QString();
+    QStringList keys = before.keys() + after.keys();
+    keys.removeDuplicates();
+    for (const QString &key : qAsConst(keys)) {
+        const QString was = before.value(key, QStringLiteral("gone"));
+        const QString is = after.value(key, QStringLiteral("gone"));
+        if (key != written) {
+            if (was != is)
+                return QStringLiteral("%1 changed from %2 to %3").arg(key, was.left(120), is.left(120));
+            continue;
+        }
+        const QStringList parts = is.split(QLatin1Char('|'));
+        const QByteArray bytes = QByteArray::fromHex(parts.value(2).toLatin1());
+        const bool block = writtenStart.startsWith("TAUVOSET");
+        if (parts.value(0) != QLatin1String("file") || (block && bytes.size() != 512)
+            || !bytes.startsWith(writtenStart))
+            return QStringLiteral("%1 is no written block: %2").arg(key, is.left(120));
+        const QStringList old = was.split(QLatin1Char('|'));
+        if (old.value(0) == QLatin1String("file") && old.value(1) != parts.value(1))
+            return QStringLiteral("%1 changed owner or mode from %2 to %3").arg(key, old.value(1), parts.value(1));
+    }
+    if (wrote && !after.contains(written))
+        return QStringLiteral("%1 was not written").arg(written);
+    return QString();
+}

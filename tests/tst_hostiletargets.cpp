@@ -1,0 +1,602 @@
+// Every read and write path of both programs against the one table of
+// hostile files in support/HostileTarget: the window through its real
+// menus and dialogs, the card tool as a process. Each row must answer at
+// once (a watch on every pipe, a deadline on every process), say what the
+// table says, and leave everything it did not write byte for byte as it
+// was.
+
+#include <QtTest>
+
+#include <QAction>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <memory>
+
+#include "app/MainWindow.h"
+#include "support/FileSizeLimit.h"
+#include "support/HostileTarget.h"
+#include "support/ModalDriver.h"
+#include "support/PipeWatch.h"
+#include "support/TestEnvironment.h"
+#include "support/UnprivilegedUser.h"
+#include "support/WindowFixture.h"
+
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+Q_DECLARE_METATYPE(HostileTarget::Case)
+Q_DECLARE_METATYPE(HostileTarget::Role)
+
+namespace {
+
+const QString Tool = QStringLiteral(TAUVO_CARD_PATH);
+const QString NotAProject = QStringLiteral("Datei ist keine TAUVO Parameter Datei !");
+const QString WriteFailed = QStringLiteral("Fehler beim Schreiben der Datei !");
+// A process that has not answered by then is stuck, not slow.
+constexpr int ProcessDeadlineMs = 10000;
+
+// The built-in project, put together by hand: magic, pattern, clock
+// 15.12.2015 15:17, the limits and the names.
+QByteArray project()
+{
+    QByteArray b(512, '\0');
+    b.replace(0, 11, "TAUVOSETV30");
+    const unsigned char fixed[][2] = {{12, 0x33}, {13, 0x55}, {14, 0x77}, {15, 0x99}, {20, 0x15}, {21, 0x12},
+                                      {22, 0x15}, {23, 0x15}, {24, 0x17}, {32, 0xf4}, {33, 0x01}, {34, 0xc4},
+                                      {35, 0x09}, {36, 0x94}, {37, 0x11}, {38, 0x7c}, {39, 0x15}, {40, 0x0c},
+                                      {41, 0xfe}, {48, 0xbc}, {49, 0x02}, {52, 0x64}, {56, 0x08}, {57, 0x07}};
+    for (const auto &f : fixed)
+        b[f[0]] = char(f[1]);
+    b.replace(448, 15, "TAUVO Testger\xe4t");
+    b.replace(496, 11, "Velmor GmbH");
+    return b;
+}
+
+bool writeFile(const QString &path, const QByteArray &data, int mode = 0644)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(data) == data.size() && f.flush()
+           && ::chmod(QFile::encodeName(path).constData(), mode_t(mode)) == 0;
+}
+
+struct Run
+{
+    bool answered = false;
+    QString pipeOpened; // what the program did with a watched pipe
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// Runs the tool as the case needs: as "nobody" when the tests run as
+// root, and with a file size limit of 0 (SIGXFSZ ignored) for a full
+// medium. A run past the deadline is killed and reported as unanswered.
+// The pipe of a case, watched while the program runs; nothing otherwise.
+std::unique_ptr<PipeWatch> watchIfPipe(const HostileTarget &target)
+{
+    if (target.which() != HostileTarget::Pipe)
+        return nullptr;
+    return std::make_unique<PipeWatch>(target.path());
+}
+
+QString pipeVerdict(const std::unique_ptr<PipeWatch> &watch)
+{
+    if (watch && watch->readerWaited())
+        return QStringLiteral("the program opened the pipe for reading");
+    if (watch && watch->writerWaited())
+        return QStringLiteral("the program opened the pipe for writing");
+    return QString();
+}
+
+Run runTool(const QStringList &arguments, bool ordinaryUser, bool fullMedium, const HostileTarget *target = nullptr)
+{
+    QString program = Tool;
+    QStringList args = arguments;
+    if (fullMedium) {
+        args =
+            QStringList{QStringLiteral("-c"), QStringLiteral("trap '' XFSZ; ulimit -f 0; exec \"$0\" \"$@\""), program}
+            + args;
+        program = QStringLiteral("/bin/sh");
+    }
+    if (ordinaryUser && ::geteuid() == 0) {
+        args = QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                           QStringLiteral("--clear-groups"), program}
+               + args;
+        program = QStringLiteral("setpriv");
+    }
+    QProcess process;
+    process.start(program, args);
+    Run run;
+    // Watched only once the process runs: a child forked while the watch
+    // holds the pipe open would hold it too, and look like a reader.
+    process.waitForStarted(ProcessDeadlineMs);
+    const auto watch = target ? watchIfPipe(*target) : nullptr;
+    const bool finished = process.waitForFinished(ProcessDeadlineMs);
+    run.pipeOpened = pipeVerdict(watch);
+    if (!finished) {
+        process.kill();
+        process.waitForFinished();
+        return run;
+    }
+    run.answered = process.exitStatus() == QProcess::NormalExit;
+    run.exitCode = process.exitCode();
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+} // namespace
+
+class TestHostileTargets : public QObject
+{
+    Q_OBJECT
+
+public:
+    static void initMain() { prepareTestEnvironment(); }
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void toolReads_data();
+    void toolReads();
+    void toolWrites_data();
+    void toolWrites();
+
+    void windowOpens_data();
+    void windowOpens();
+    void windowWrites_data();
+    void windowWrites();
+
+    void staleTemporariesOfTheTargetOnly_data();
+    void staleTemporariesOfTheTargetOnly();
+    void toolOutputThatCannotBeWritten_data();
+    void toolOutputThatCannotBeWritten();
+
+private:
+    void addRows(const QStringList &commands, HostileTarget::Role role);
+    void trigger(const char *action) { window->findChild<QAction *>(QLatin1String(action))->trigger(); }
+
+    QTemporaryDir cases;   // the hostile cases, one at a time
+    QTemporaryDir scratch; // good inputs and outputs beside them
+    WindowFixture fixture;
+    MainWindow *window = nullptr;
+};
+
+void TestHostileTargets::initTestCase()
+{
+    QVERIFY(cases.isValid());
+    QVERIFY(scratch.isValid());
+    // The ordinary user's runs must reach both.
+    QCOMPARE(::chmod(QFile::encodeName(scratch.path()).constData(), 0777), 0);
+    QVERIFY(writeFile(scratch.filePath(QStringLiteral("good.dat")), project()));
+    QVERIFY(writeFile(scratch.filePath(QStringLiteral("rows.csv")), "file\nrow.dat\n"));
+}
+
+void TestHostileTargets::init()
+{
+    for (const QString &name : QDir(scratch.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (name != QLatin1String("good.dat") && name != QLatin1String("rows.csv"))
+            QDir(scratch.filePath(name)).exists() ? QDir(scratch.filePath(name)).removeRecursively()
+                                                  : QFile::remove(scratch.filePath(name));
+    }
+    QVERIFY(QDir(scratch.path()).mkdir(QStringLiteral("out")));
+    QCOMPARE(::chmod(QFile::encodeName(scratch.filePath(QStringLiteral("out"))).constData(), 0777), 0);
+}
+
+void TestHostileTargets::cleanup()
+{
+    fixture.stop();
+    window = nullptr;
+}
+
+void TestHostileTargets::addRows(const QStringList &commands, HostileTarget::Role role)
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<HostileTarget::Case>("hostile");
+    QTest::addColumn<HostileTarget::Role>("role");
+    for (const QString &command : commands) {
+        for (HostileTarget::Case c : HostileTarget::all()) {
+            const QByteArray row = command.toUtf8() + ": " + HostileTarget::name(c);
+            QTest::newRow(row.constData()) << command << c << role;
+        }
+    }
+}
+
+// --- The card tool ------------------------------------------------------------
+
+void TestHostileTargets::toolReads_data()
+{
+    addRows({"show", "check", "set", "card", "batch --template", "batch CSV"}, HostileTarget::Read);
+}
+
+void TestHostileTargets::toolReads()
+{
+    QFETCH(QString, command);
+    QFETCH(HostileTarget::Case, hostile);
+    const bool csv = command == QLatin1String("batch CSV");
+    if (csv
+        && (hostile == HostileTarget::Empty || hostile == HostileTarget::Short511 || hostile == HostileTarget::Long513))
+        QSKIP("a CSV file has no fixed size");
+
+    HostileTarget target(hostile, cases.path(), QStringLiteral("p.dat"));
+    const QString skip = target.make(csv ? QByteArray("file\nrow.dat\n") : project());
+    if (!skip.isEmpty())
+        QSKIP(qPrintable(skip));
+    const QMap<QString, QString> before = target.snapshot();
+
+    const QString p = target.path();
+    const QString out = scratch.filePath(QStringLiteral("out"));
+    QStringList args;
+    if (command == QLatin1String("show") || command == QLatin1String("check"))
+        args = QStringList{command, p};
+    else if (command == QLatin1String("set"))
+        args = QStringList{"set", p, "--min-temp", "7", "-o", out + "/set.dat"};
+    else if (command == QLatin1String("card"))
+        args = QStringList{"card", p, out};
+    else if (csv)
+        args = QStringList{"batch", p, "--template", scratch.filePath("good.dat"), "--out-dir", out};
+    else
+        args = QStringList{"batch", scratch.filePath("rows.csv"), "--template", p, "--out-dir", out};
+
+    const Run run = runTool(args, target.asOrdinaryUser(), false, &target);
+    QVERIFY2(run.pipeOpened.isEmpty(), qPrintable(run.pipeOpened));
+    QVERIFY2(run.answered, "no answer before the deadline");
+
+    const HostileTarget::Expectation expected = HostileTarget::expected(hostile, HostileTarget::Read);
+    const QString said = command == QLatin1String("check") ? run.out : run.err;
+    if (expected.accepted) {
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    } else if (expected.reason.isEmpty()) {
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(said.contains(p + QStringLiteral(": abgelehnt: ")), qPrintable(said));
+    } else {
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(said.contains(p + QStringLiteral(": nicht lesbar: ") + expected.reason), qPrintable(said));
+    }
+    const QString changed = target.verify(HostileTarget::Read, expected.accepted, before);
+    QVERIFY2(changed.isEmpty(), qPrintable(changed));
+}
+
+void TestHostileTargets::toolWrites_data()
+{
+    addRows({"new", "set -o", "batch"}, HostileTarget::WriteChosen);
+    addRows({"card"}, HostileTarget::WriteCard);
+}
+
+void TestHostileTargets::toolWrites()
+{
+    QFETCH(QString, command);
+    QFETCH(HostileTarget::Case, hostile);
+    QFETCH(HostileTarget::Role, role);
+
+    const bool card = role == HostileTarget::WriteCard;
+    HostileTarget target(hostile, cases.path(), card ? QStringLiteral("TAUVOSET.DAT") : QStringLiteral("p.dat"));
+    const QString skip = target.make(project());
+    if (!skip.isEmpty())
+        QSKIP(qPrintable(skip));
+    const QMap<QString, QString> before = target.snapshot();
+
+    const QString p = target.path();
+    const QString good = scratch.filePath(QStringLiteral("good.dat"));
+    QStringList args;
+    QString named = p; // the name the tool's message starts with
+    if (command == QLatin1String("new")) {
+        args = QStringList{"new", p};
+    } else if (command == QLatin1String("set -o")) {
+        args = QStringList{"set", good, "--min-temp", "7", "-o", p};
+    } else if (command == QLatin1String("batch")) {
+        // The file's name as the CSV gives it, in the case's folder.
+        const QString rows = scratch.filePath(QStringLiteral("hostile.csv"));
+        const QByteArray name = hostile == HostileTarget::BadName ? QByteArray("M\xfcll.dat") : QByteArray("p.dat");
+        QVERIFY(writeFile(rows, "file\n" + name + "\n"));
+        args = QStringList{"batch", rows, "--template", good, "--out-dir", cases.path() + QStringLiteral("/here")};
+    } else {
+        args = QStringList{"card", good, target.folder(), "--rev02"};
+        named = hostile == HostileTarget::BadName ? target.folder() : p;
+    }
+
+    const Run run = runTool(args, target.asOrdinaryUser(), target.onFullMedium(), &target);
+    QVERIFY2(run.pipeOpened.isEmpty(), qPrintable(run.pipeOpened));
+    QVERIFY2(run.answered, "no answer before the deadline");
+
+    const HostileTarget::Expectation expected = HostileTarget::expected(hostile, role);
+    if (expected.accepted) {
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    } else {
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.err.contains(named + QStringLiteral(": nicht geschrieben: ") + expected.reason),
+                 qPrintable(run.err));
+    }
+    const QString changed = target.verify(role, expected.accepted, before);
+    QVERIFY2(changed.isEmpty(), qPrintable(changed));
+}
+
+// --- The window -----------------------------------------------------------------
+
+void TestHostileTargets::windowOpens_data()
+{
+    addRows({"open"}, HostileTarget::Read);
+}
+
+void TestHostileTargets::windowOpens()
+{
+    QFETCH(HostileTarget::Case, hostile);
+    HostileTarget target(hostile, cases.path(), QStringLiteral("p.dat"));
+    const QString skip = target.make(project());
+    if (!skip.isEmpty())
+        QSKIP(qPrintable(skip));
+    const QMap<QString, QString> before = target.snapshot();
+    const QFileInfo chosen(target.path());
+    // Qt's open dialog itself answers a name that is not there, or opens
+    // a folder instead of returning it; the program never sees those.
+    const bool dialogWarns = !chosen.exists();
+    const bool dialogEnters = chosen.isDir();
+    const HostileTarget::Expectation expected = HostileTarget::expected(hostile, HostileTarget::Read);
+
+    window = fixture.start();
+    ModalDriver driver;
+    QPointer<QWidget> fileDialog;
+    driver.then([&](QWidget *w) {
+        fileDialog = w;
+        ModalDriver::chooseFile(target.path())(w);
+        if (dialogEnters)
+            QTimer::singleShot(100, w, [w] { qobject_cast<QDialog *>(w)->reject(); });
+    });
+    if (dialogWarns) {
+        driver.then([&](QWidget *box) {
+            ModalDriver::pressOk()(box);
+            QTimer::singleShot(0, this, [&] {
+                if (fileDialog)
+                    qobject_cast<QDialog *>(fileDialog.data())->reject();
+            });
+        });
+    } else if (!expected.accepted && !dialogEnters) {
+        driver.then(ModalDriver::pressOk());
+    }
+    {
+        const auto watch = watchIfPipe(target);
+        // As root unless the case needs an ordinary user, so that an
+        // accepted write also shows whether another user's file stays his.
+        std::unique_ptr<UnprivilegedUser> nobody;
+        if (target.asOrdinaryUser()) {
+            nobody = std::make_unique<UnprivilegedUser>();
+            if (!nobody->isActive())
+                QSKIP("cannot run as an ordinary user here");
+        }
+        trigger("actionLoad");
+        QVERIFY2(pipeVerdict(watch).isEmpty(), qPrintable(pipeVerdict(watch)));
+    }
+    QVERIFY2(driver.allAnswered(), qPrintable(driver.failure()));
+
+    QStringList boxes;
+    for (const ModalDriver::Seen &seen : driver.seen()) {
+        if (seen.className == QLatin1String("QMessageBox"))
+            boxes << seen.text;
+    }
+    if (dialogWarns)
+        QCOMPARE(boxes.size(), 1); // Qt's own "not found"
+    else if (expected.accepted || dialogEnters)
+        QCOMPARE(boxes, QStringList());
+    else
+        QCOMPARE(boxes, QStringList{NotAProject});
+    const QString changed = target.verify(HostileTarget::Read, false, before);
+    QVERIFY2(changed.isEmpty(), qPrintable(changed));
+}
+
+void TestHostileTargets::windowWrites_data()
+{
+    addRows({"save as", "save", "PDF"}, HostileTarget::WriteChosen);
+    addRows({"export"}, HostileTarget::WriteCard);
+}
+
+void TestHostileTargets::windowWrites()
+{
+    QFETCH(QString, command);
+    QFETCH(HostileTarget::Case, hostile);
+    QFETCH(HostileTarget::Role, role);
+    const bool saveAs = command == QLatin1String("save as");
+    const bool save = command == QLatin1String("save");
+    const bool pdf = command == QLatin1String("PDF");
+    const bool card = role == HostileTarget::WriteCard;
+
+    HostileTarget target(hostile, cases.path(),
+                         card  ? QStringLiteral("TAUVOSET.DAT")
+                         : pdf ? QStringLiteral("print.pdf")
+                               : QStringLiteral("p.dat"));
+    const HostileTarget::Expectation expected = HostileTarget::expected(hostile, role);
+    window = fixture.start();
+
+    if (save) {
+        // Ctrl+S writes to the name of the last "save as", whatever
+        // stands there now.
+        ModalDriver naming;
+        naming.then(ModalDriver::chooseFile(target.path()));
+        if (hostile == HostileTarget::BadName)
+            naming.then(ModalDriver::pressOk());
+        HostileTarget nothingThere(HostileTarget::Missing, cases.path(), QStringLiteral("p.dat"));
+        QVERIFY(nothingThere.make(QByteArray()).isEmpty());
+        trigger("actionSaveAs");
+        QVERIFY2(naming.allAnswered(), qPrintable(naming.failure()));
+    }
+    const QString skip = target.make(pdf ? QByteArray("%PDF-1.4\n% an older sheet\n%%EOF\n") : project());
+    if (!skip.isEmpty())
+        QSKIP(qPrintable(skip));
+    const QMap<QString, QString> before = target.snapshot();
+    if (saveAs && QFileInfo(target.path()).isDir())
+        QSKIP("Qt's save dialog opens a folder instead of returning it");
+    if (card && hostile == HostileTarget::BadName)
+        QSKIP("Qt's folder dialog returns only folders that exist");
+
+    const bool askedToReplace = saveAs && QFileInfo::exists(target.path());
+    ModalDriver driver(10000);
+    if (saveAs) {
+        driver.then(ModalDriver::chooseFile(target.path()));
+        // Qt's save dialog asks before it names an existing entry.
+        if (askedToReplace) {
+            driver.then([](QWidget *box) {
+                if (auto *question = qobject_cast<QMessageBox *>(box))
+                    question->button(QMessageBox::Yes)->click();
+            });
+        }
+    } else if (card) {
+        driver.then(ModalDriver::chooseFile(target.folder()));
+    } else if (pdf) {
+        const QString output = target.path();
+        driver
+            .then([output](QWidget *w) {
+                auto *preview = qobject_cast<QPrintPreviewDialog *>(w);
+                preview->printer()->setOutputFileName(output);
+                const QString print = QCoreApplication::translate("QPrintPreviewDialog", "Print");
+                for (QAction *a : preview->findChildren<QAction *>()) {
+                    if (a->text() == print) {
+                        a->trigger();
+                        return;
+                    }
+                }
+                preview->reject();
+            })
+            .then([](QWidget *printDialog) { QMetaObject::invokeMethod(printDialog, "accept"); });
+    }
+    if (!expected.accepted)
+        driver.then(ModalDriver::pressOk());
+    {
+        const auto watch = watchIfPipe(target);
+        // As root unless the case needs an ordinary user, so that an
+        // accepted write also shows whether another user's file stays his.
+        std::unique_ptr<UnprivilegedUser> nobody;
+        if (target.asOrdinaryUser()) {
+            nobody = std::make_unique<UnprivilegedUser>();
+            if (!nobody->isActive())
+                QSKIP("cannot run as an ordinary user here");
+        }
+        std::unique_ptr<FileSizeLimit> full;
+        if (target.onFullMedium())
+            full = std::make_unique<FileSizeLimit>();
+        if (pdf)
+            QMetaObject::invokeMethod(window, "s_exportPDF");
+        else
+            trigger(saveAs ? "actionSaveAs" : save ? "actionSave" : "actionExport");
+        QVERIFY2(pipeVerdict(watch).isEmpty(), qPrintable(pipeVerdict(watch)));
+    }
+    QVERIFY2(driver.allAnswered(), qPrintable(driver.failure()));
+
+    QStringList boxes;
+    for (const ModalDriver::Seen &seen : driver.seen()) {
+        if (seen.className == QLatin1String("QMessageBox"))
+            boxes << seen.text;
+    }
+    if (askedToReplace && !boxes.isEmpty())
+        boxes.removeFirst(); // Qt's own question
+    QCOMPARE(boxes, expected.accepted ? QStringList() : QStringList{WriteFailed});
+    const QString changed = target.verify(role, expected.accepted, before, pdf ? "%PDF-" : "TAUVOSETV");
+    QVERIFY2(changed.isEmpty(), qPrintable(changed));
+}
+
+// --- What interrupted writes leave behind ----------------------------------------
+
+void TestHostileTargets::staleTemporariesOfTheTargetOnly_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("card tool, card file") << "card"
+                                          << "TAUVOSET.DAT";
+    QTest::newRow("card tool, project file") << "new"
+                                             << "p.dat";
+    QTest::newRow("window, card file") << "export"
+                                       << "TAUVOSET.DAT";
+}
+
+// A write killed between its temporary and the rename leaves the
+// temporary on a card without O_TMPFILE. The next write of the same file
+// removes such regular files once they are a minute old, and nothing else.
+void TestHostileTargets::staleTemporariesOfTheTargetOnly()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, name);
+    const QString folder = scratch.filePath(QStringLiteral("out"));
+    const QByteArray base = QFile::encodeName(folder + QLatin1Char('/') + name);
+    const QByteArray oldTemporary = base + ".AbC123";
+    struct Planted
+    {
+        QByteArray path;
+        bool folder;
+        bool link;
+        bool old;
+    };
+    const QList<Planted> planted{
+        {oldTemporary, false, false, true},     {base + ".XyZ789", false, false, false}, // a write still going on
+        {base + ".Qw3456", true, false, true},                                           // not a regular file
+        {base + ".Ln1234", false, true, true},                                           // nor is a link
+        {base + ".ab12", false, false, true},                                            // not the pattern
+        {base + ".Ab-123", false, false, true}, {base + "X.AbC123", false, false, true}, // another file's
+    };
+    for (const Planted &p : planted) {
+        if (p.folder)
+            QCOMPARE(::mkdir(p.path.constData(), 0755), 0);
+        else if (p.link)
+            QCOMPARE(::symlink("elsewhere", p.path.constData()), 0);
+        else
+            QVERIFY(writeFile(QFile::decodeName(p.path), "half a block"));
+        if (p.old) {
+            const struct timespec twoMinutesAgo[2] = {{::time(nullptr) - 120, 0}, {::time(nullptr) - 120, 0}};
+            QCOMPARE(::utimensat(AT_FDCWD, p.path.constData(), twoMinutesAgo, AT_SYMLINK_NOFOLLOW), 0);
+        }
+    }
+
+    if (program == QLatin1String("export")) {
+        window = fixture.start();
+        ModalDriver driver;
+        driver.then(ModalDriver::chooseFile(folder));
+        trigger("actionExport");
+        QVERIFY2(driver.allAnswered(), qPrintable(driver.failure()));
+    } else {
+        const QStringList args = program == QLatin1String("card")
+                                     ? QStringList{"card", scratch.filePath("good.dat"), folder}
+                                     : QStringList{"new", QFile::decodeName(base)};
+        const Run run = runTool(args, false, false);
+        QVERIFY2(run.answered && run.exitCode == 0, qPrintable(run.err));
+    }
+
+    QCOMPARE(QFileInfo(QFile::decodeName(base)).size(), qint64(512));
+    struct stat info;
+    QVERIFY2(::lstat(oldTemporary.constData(), &info) != 0, "the stale temporary is still there");
+    for (const Planted &p : planted.mid(1))
+        QVERIFY2(::lstat(p.path.constData(), &info) == 0, p.path.constData());
+}
+
+// --- Standard output -------------------------------------------------------------
+
+void TestHostileTargets::toolOutputThatCannotBeWritten_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("show") << "show";
+    QTest::newRow("check") << "check";
+}
+
+// As md5sum: output that never arrived is a failed run, not a success.
+void TestHostileTargets::toolOutputThatCannotBeWritten()
+{
+    QFETCH(QString, command);
+    if (!QFileInfo::exists(QStringLiteral("/dev/full")))
+        QSKIP("no /dev/full here");
+    QProcess process;
+    process.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("exec \"$0\" \"$@\" >/dev/full"),
+                                              Tool, command, scratch.filePath(QStringLiteral("good.dat"))});
+    QVERIFY(process.waitForFinished(ProcessDeadlineMs));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 2);
+    QCOMPARE(QString::fromUtf8(process.readAllStandardError()),
+             QStringLiteral("Standardausgabe nicht geschrieben: kein Platz auf dem Datenträger\n"));
+}
+
+QTEST_MAIN(TestHostileTargets)
+#include "tst_hostiletargets.moc"
