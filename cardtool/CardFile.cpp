@@ -38,6 +38,24 @@ CardFile CardFile::read(const QString &path)
     return file;
 }
 
+CardFile CardFile::fromContent(const QByteArray &content)
+{
+    CardFile file;
+    if (content.size() != ParameterBlock::Size) {
+        file.fileStatus = WrongSize;
+        file.fileSize = content.size();
+        return file;
+    }
+    file.content = content;
+    if (ParameterBlock::hasCurrentMagic(content))
+        file.fileStatus = Current;
+    else if (std::memcmp(content.constData(), ParameterBlock::LegacyMagic, ParameterBlock::MagicLength) == 0)
+        file.fileStatus = Legacy;
+    else
+        file.fileStatus = WrongMagic;
+    return file;
+}
+
 QString CardFile::problem() const
 {
     switch (fileStatus) {

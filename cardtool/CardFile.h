@@ -25,6 +25,9 @@ public:
     };
 
     static CardFile read(const QString &path);
+    // The same judgement for content that came from elsewhere (standard
+    // input), given completely.
+    static CardFile fromContent(const QByteArray &content);
 
     Status status() const { return fileStatus; }
     // Why the file cannot be used, in German; empty for Current and Legacy.

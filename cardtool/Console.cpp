@@ -1,5 +1,11 @@
 #include "cardtool/Console.h"
 
+#ifdef Q_OS_WIN
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
 namespace {
 
 // Large enough that a check over ten thousand files writes a few dozen
@@ -33,6 +39,7 @@ void Console::err(const QString &line)
     // What was said on standard output so far comes first when both go to
     // the same terminal.
     flush();
+    endProgress();
     const QByteArray bytes = line.toUtf8() + '\n';
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
     std::fflush(stderr);
@@ -45,4 +52,32 @@ void Console::flush()
     std::fwrite(pending.constData(), 1, size_t(pending.size()), stdout);
     std::fflush(stdout);
     pending.clear();
+}
+
+bool Console::errIsTerminal() const
+{
+#ifdef Q_OS_WIN
+    return _isatty(_fileno(stderr)) != 0;
+#else
+    return ::isatty(STDERR_FILENO) == 1;
+#endif
+}
+
+void Console::progress(const QString &text)
+{
+    // Back to the start of the line and the rest of it cleared, so a
+    // shorter text leaves nothing of the longer one behind.
+    const QByteArray bytes = "\r" + text.toUtf8() + "\x1b[K";
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+    std::fflush(stderr);
+    progressShown = true;
+}
+
+void Console::endProgress()
+{
+    if (!progressShown)
+        return;
+    progressShown = false;
+    std::fputc('\n', stderr);
+    std::fflush(stderr);
 }
