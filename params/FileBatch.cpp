@@ -61,7 +61,10 @@ FileBatch::Outcome FileBatch::prepare(const Progress &progress)
         const QFileInfo target(entry.target);
         entry.temporary = std::make_unique<QTemporaryFile>(entry.target + QStringLiteral(".XXXXXX"));
         QTemporaryFile &file = *entry.temporary;
-        bool written = file.open();
+        // Asking for the name gives the temporary its entry in the folder
+        // now: Qt may start it as an unnamed file and name it only when
+        // asked, which could fail later, between the renames.
+        bool written = file.open() && QFileInfo::exists(file.fileName());
         if (written) {
             // A temporary is private to its owner; the result should read
             // like the file it replaces, or like any new file.
