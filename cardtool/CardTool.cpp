@@ -436,7 +436,7 @@ int CardTool::batch(const QString &csv, const QString &templatePath, const QStri
 {
     const CardFile templateFile = CardFile::read(templatePath);
     if (templateFile.status() != CardFile::Current) {
-        console.err(templatePath + QStringLiteral(": ") + templateFile.problem());
+        console.err(shownPath(templatePath) + QStringLiteral(": ") + templateFile.problem());
         return templateFile.status() == CardFile::Unreadable ? Failure : Finding;
     }
     if (!QFileInfo(outDir).isDir()) {
@@ -451,18 +451,18 @@ int CardTool::batch(const QString &csv, const QString &templatePath, const QStri
     QString text;
     QString error;
     if (!decodeCsv(csv, csvFile.readAll(), &text, &error)) {
-        console.err(csv + QStringLiteral(": ") + error);
+        console.err(shownPath(csv) + QStringLiteral(": ") + error);
         console.err(tr("Keine Datei geschrieben."));
         return Finding;
     }
 
     QVector<CsvReader::Record> records;
     if (!CsvReader::parse(text, &records, &error)) {
-        console.err(csv + QStringLiteral(": ") + error);
+        console.err(shownPath(csv) + QStringLiteral(": ") + error);
         return Finding;
     }
     if (records.isEmpty()) {
-        console.err(tr("%1: keine Kopfzeile").arg(csv));
+        console.err(tr("%1: keine Kopfzeile").arg(shownPath(csv)));
         return Finding;
     }
 
@@ -474,18 +474,19 @@ int CardTool::batch(const QString &csv, const QString &templatePath, const QStri
     for (int i = 0; i < header.fields.size(); ++i) {
         const QString column = header.fields.at(i).trimmed();
         if (seen.contains(column))
-            errors << tr("Zeile %1: Spalte \"%2\" kommt doppelt vor").arg(header.line).arg(column);
+            errors
+                << tr("Zeile %1: Spalte \"%2\" kommt doppelt vor").arg(header.line).arg(ParameterText::escaped(column));
         seen.insert(column);
         if (column == FileColumn)
             fileColumn = i;
         else if (!ValueOptions::isValueOption(column))
-            errors << tr("Zeile %1: unbekannte Spalte \"%2\"").arg(header.line).arg(column);
+            errors << tr("Zeile %1: unbekannte Spalte \"%2\"").arg(header.line).arg(ParameterText::escaped(column));
     }
     if (fileColumn < 0)
         errors << tr("Zeile %1: die Spalte \"file\" fehlt").arg(header.line);
     if (!errors.isEmpty()) {
         for (const QString &e : errors)
-            console.err(csv + QStringLiteral(": ") + e);
+            console.err(shownPath(csv) + QStringLiteral(": ") + e);
         return Finding;
     }
 
@@ -552,12 +553,12 @@ int CardTool::batch(const QString &csv, const QString &templatePath, const QStri
     }
     if (!errors.isEmpty()) {
         for (const QString &e : qAsConst(errors))
-            console.err(csv + QStringLiteral(": ") + e);
+            console.err(shownPath(csv) + QStringLiteral(": ") + e);
         console.err(tr("Keine Datei geschrieben."));
         return Finding;
     }
     for (const QString &note : qAsConst(notes))
-        console.err(csv + QStringLiteral(": ") + note);
+        console.err(shownPath(csv) + QStringLiteral(": ") + note);
     return writeBatch(outputs);
 }
 

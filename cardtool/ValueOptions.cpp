@@ -175,7 +175,7 @@ bool ValueOptions::parse(const QString &name, const QString &given, Change *chan
     // Spreadsheets like to pad numbers; texts keep their spaces.
     const Definition *d = definitionOf(name);
     if (!d) {
-        *error = tr("unbekannte Einstellung \"%1\"").arg(name);
+        *error = tr("unbekannte Einstellung \"%1\"").arg(ParameterText::escaped(name));
         return false;
     }
     const QString value = d->kind == Text ? given : given.trimmed();
@@ -213,7 +213,8 @@ bool ValueOptions::parse(const QString &name, const QString &given, Change *chan
         break;
     }
     if (!ok)
-        *error = tr("--%1: \"%2\" ist kein gültiger Wert (erwartet: %3)").arg(name, value, tr(d->valueName));
+        *error = tr("--%1: \"%2\" ist kein gültiger Wert (erwartet: %3)")
+                     .arg(name, ParameterText::escaped(value), tr(d->valueName));
     return ok;
 }
 

@@ -1209,6 +1209,8 @@ private slots:
             << QByteArray("file,name\na.dat,x\nb.dat,y\0z\n", 26) << "Zeile 3: enthält ein Nullbyte, keine Textdatei";
         QTest::newRow("a row naming a folder")
             << QByteArray("file\na.dat\nsub\n") << "Zeile 3: \"sub\" ist ein Ordner oder keine gewöhnliche Datei";
+        QTest::newRow("a cell's control characters are escaped")
+            << QByteArray("file,min-temp\na.dat,\x1b[2J\n") << "Zeile 2: --min-temp: \"\\x1b[2J\"";
         QTest::newRow("bad value with a decimal comma in a whole number")
             << QByteArray("file;min-temp\na.dat;1,5\n") << "Zeile 2: --min-temp: \"1,5\"";
     }
