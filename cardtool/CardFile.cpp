@@ -1,28 +1,37 @@
 #include "cardtool/CardFile.h"
 
-#include "params/SafeFileAccess.h"
-
 #include "params/BlockAcceptance.h"
+#include "params/SafeFileAccess.h"
 
 CardFile CardFile::read(const QString &path)
 {
-    CardFile file;
     // Through the core's reader: a pipe or device is refused at once, and a
     // file longer than a block costs one more byte, not its whole length.
-    const FileOutcome outcome = readRegularFile(path, ParameterBlock::Size, &file.content, &file.fileSize);
+    QByteArray content;
+    qint64 size = 0;
+    const FileOutcome outcome = readRegularFile(path, ParameterBlock::Size, &content, &size);
     if (!outcome) {
+        CardFile file;
         file.readError = outcome.reason();
-        file.content.clear();
         return file;
     }
-    if (file.content.size() != ParameterBlock::Size) {
+    CardFile file = fromContent(content);
+    if (file.fileStatus == WrongSize)
+        file.fileSize = qMax(size, qint64(content.size()));
+    return file;
+}
+
+CardFile CardFile::fromContent(const QByteArray &content)
+{
+    CardFile file;
+    if (content.size() != ParameterBlock::Size) {
         file.fileStatus = WrongSize;
-        file.fileSize = qMax(file.fileSize, qint64(file.content.size()));
-        file.content.clear();
+        file.fileSize = content.size();
         return file;
     }
+    file.content = content;
     // The window's rule, so that both programs take the same files.
-    const BlockAcceptance accepted = BlockAcceptance::judge(file.content);
+    const BlockAcceptance accepted = BlockAcceptance::judge(content);
     switch (accepted.variant()) {
     case BlockAcceptance::Current:
         file.fileStatus = Current;

@@ -24,6 +24,9 @@ public:
     };
 
     static CardFile read(const QString &path);
+    // The same judgement for content that came from elsewhere (standard
+    // input), given completely.
+    static CardFile fromContent(const QByteArray &content);
 
     Status status() const { return fileStatus; }
     // Current or Legacy: a file the window opens, so the tool takes it too.

@@ -3,13 +3,19 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSet>
+
+#include <cstdio>
 
 #include "cardtool/CardFile.h"
 #include "cardtool/Console.h"
 #include "cardtool/CsvReader.h"
 #include "cardtool/ParameterText.h"
 #include "params/CardFilePath.h"
+#include "params/FileBatch.h"
 #include "params/FormModel.h"
 #include "params/SafeFileAccess.h"
 
@@ -22,6 +28,12 @@ const QLatin1String FileColumn("file");
 
 // A batch file of a few thousand rows is some hundred kilobytes.
 constexpr int LargestCsv = 16 * 1024 * 1024;
+
+// The name that stands for standard input or standard output.
+const QLatin1String StandardStream("-");
+
+// The program's name in the help, whatever path it was started by.
+const QLatin1String ProgramName("tauvo-card");
 
 } // namespace
 
@@ -39,24 +51,11 @@ int CardTool::usageError(const QString &text)
 int CardTool::run(const QStringList &arguments)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        tr("Zeigt, prüft und schreibt Parameter Dateien und SD-Karten-Dateien des TAUVO.\n"
-           "\n"
-           "Befehle:\n"
-           "  show DATEI [--json]             Parameter einer Datei anzeigen\n"
-           "  check DATEI...                  prüfen, was das Programm beim Öffnen ändern würde\n"
-           "  new AUSGABE [Werte]             Projektdatei aus den eingebauten Parametern\n"
-           "  set DATEI [Werte] [-o AUSGABE]  Werte einer Projektdatei ändern\n"
-           "  card PROJEKT LAUFWERK [--rev02] [--clock now]\n"
-           "                                  TAUVOSET.DAT auf die SD-Karte schreiben\n"
-           "  batch CSV --template DATEI --out-dir ORDNER\n"
-           "                                  eine Projektdatei je Zeile einer CSV-Datei\n"
-           "\n"
-           "Exit-Status: 0 Erfolg, 1 Befund oder abgelehnte Eingabe, 2 falscher Aufruf oder\n"
-           "nicht lesbare bzw. nicht schreibbare Datei.\n"
-           "tauvo-card BEFEHL --help zeigt die Optionen eines Befehls."));
-    const QCommandLineOption helpOption = parser.addHelpOption();
-    const QCommandLineOption versionOption = parser.addVersionOption();
+    // Our own help option rather than Qt's, which would add --help-all
+    // with Qt's options to every help.
+    const QCommandLineOption helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")},
+                                        tr("Diese Hilfe anzeigen."));
+    parser.addOption(helpOption);
 
     const QString command = arguments.size() > 1 ? arguments.at(1) : QString();
     bool known = false;
@@ -64,45 +63,83 @@ int CardTool::run(const QStringList &arguments)
         known = known || command == QLatin1String(c);
 
     const QCommandLineOption jsonOption(QStringLiteral("json"),
-                                        tr("Als JSON-Objekt mit englischen Schlüsseln ausgeben."));
+                                        tr("Als JSON-Dokument mit englischen Schlüsseln ausgeben."));
+    const QCommandLineOption quietOption(QStringList{QStringLiteral("q"), QStringLiteral("quiet")},
+                                         tr("Nichts ausgeben für Dateien ohne Befund."));
     const QCommandLineOption outputOption(QStringList{QStringLiteral("o"), QStringLiteral("output")},
-                                          tr("In diese Datei schreiben statt in DATEI."), tr("AUSGABE"));
+                                          tr("In diese Datei schreiben statt in DATEI, - für die Standardausgabe."),
+                                          tr("AUSGABE"));
     const QCommandLineOption rev02Option(QStringLiteral("rev02"),
                                          tr("Für Firmware Rev. 02 schreiben (sonst die ältere Variante)."));
     const QCommandLineOption clockOption(QStringLiteral("clock"),
                                          tr("Datum und Uhrzeit der Karte setzen, now für jetzt."),
-                                         QStringLiteral("now|YYYY-MM-DDTHH:MM"));
+                                         QStringLiteral("now|YYYY-MM-DDTHH:MM[:SS]"));
     const QCommandLineOption templateOption(QStringLiteral("template"), tr("Projektdatei, von der jede Zeile ausgeht."),
                                             tr("DATEI"));
     const QCommandLineOption outDirOption(QStringLiteral("out-dir"), tr("Ordner für die neuen Projektdateien."),
                                           tr("ORDNER"));
 
+    // A command's help shows that command and its options only; the
+    // overview of all commands belongs to the help without one.
+    QCommandLineOption versionOption(QStringLiteral("version"));
     if (!known) {
+        parser.setApplicationDescription(
+            tr("Zeigt, prüft und schreibt Parameter Dateien und SD-Karten-Dateien des TAUVO.\n"
+               "\n"
+               "Befehle:\n"
+               "  show DATEI... [--json]          Parameter von Dateien anzeigen\n"
+               "  check DATEI... [--json] [-q]    prüfen, was das Programm beim Öffnen ändern würde\n"
+               "  new AUSGABE [Werte]             Projektdatei aus den eingebauten Parametern\n"
+               "  set DATEI [Werte] [-o AUSGABE]  Werte einer Projektdatei ändern\n"
+               "  card PROJEKT LAUFWERK [--rev02] [--clock now]\n"
+               "                                  TAUVOSET.DAT auf die SD-Karte schreiben\n"
+               "  batch CSV --template DATEI --out-dir ORDNER [Werte]\n"
+               "                                  eine Projektdatei je Zeile einer CSV-Datei\n"
+               "\n"
+               "- steht für die Standardeingabe (show, check) oder die Standardausgabe (new, set -o).\n"
+               "Exit-Status: 0 Erfolg, 1 Befund oder abgelehnte Eingabe, 2 falscher Aufruf oder\n"
+               "nicht lesbare bzw. nicht schreibbare Datei.\n"
+               "tauvo-card BEFEHL --help zeigt die Optionen eines Befehls."));
+        versionOption = parser.addVersionOption();
         parser.addPositionalArgument(tr("BEFEHL"), tr("show, check, new, set, card oder batch"), tr("BEFEHL"));
     } else if (command == QLatin1String("show")) {
-        parser.addPositionalArgument(command, tr("Parameter einer Projekt- oder Kartendatei anzeigen."));
-        parser.addPositionalArgument(tr("DATEI"), tr("Projektdatei oder TAUVOSET.DAT."));
+        parser.setApplicationDescription(tr("Parameter von Projekt- oder Kartendateien anzeigen."));
+        parser.addPositionalArgument(command, tr("Der Befehl."));
+        parser.addPositionalArgument(tr("DATEI"), tr("Projektdateien oder TAUVOSET.DAT, - für die Standardeingabe."),
+                                     tr("DATEI..."));
         parser.addOption(jsonOption);
     } else if (command == QLatin1String("check")) {
-        parser.addPositionalArgument(command, tr("Prüfen, ob das Programm die Dateien unverändert öffnet."));
-        parser.addPositionalArgument(tr("DATEI"), tr("Projektdateien."), tr("DATEI..."));
+        parser.setApplicationDescription(tr("Prüfen, ob das Programm die Dateien unverändert öffnet."));
+        parser.addPositionalArgument(command, tr("Der Befehl."));
+        parser.addPositionalArgument(tr("DATEI"), tr("Projektdateien, - für die Standardeingabe."), tr("DATEI..."));
+        parser.addOption(jsonOption);
+        parser.addOption(quietOption);
     } else if (command == QLatin1String("new")) {
-        parser.addPositionalArgument(command, tr("Projektdatei aus den eingebauten Parametern schreiben."));
-        parser.addPositionalArgument(tr("AUSGABE"), tr("Die neue Projektdatei."));
+        parser.setApplicationDescription(tr("Projektdatei aus den eingebauten Parametern schreiben; die Werte gelten "
+                                            "in der angegebenen Reihenfolge."));
+        parser.addPositionalArgument(command, tr("Der Befehl."));
+        parser.addPositionalArgument(tr("AUSGABE"), tr("Die neue Projektdatei, - für die Standardausgabe."));
         parser.addOptions(ValueOptions::options());
     } else if (command == QLatin1String("set")) {
-        parser.addPositionalArgument(command, tr("Werte einer Projektdatei ändern."));
+        parser.setApplicationDescription(tr("Werte einer Projektdatei ändern, in der angegebenen Reihenfolge."));
+        parser.addPositionalArgument(command, tr("Der Befehl."));
         parser.addPositionalArgument(tr("DATEI"), tr("Die Projektdatei."));
         parser.addOptions(ValueOptions::options());
         parser.addOption(outputOption);
     } else if (command == QLatin1String("card")) {
-        parser.addPositionalArgument(command, tr("TAUVOSET.DAT auf eine SD-Karte schreiben."));
+        parser.setApplicationDescription(tr("TAUVOSET.DAT auf eine SD-Karte schreiben."));
+        parser.addPositionalArgument(command, tr("Der Befehl."));
         parser.addPositionalArgument(tr("PROJEKT"), tr("Die Projektdatei."));
         parser.addPositionalArgument(tr("LAUFWERK"), tr("Wurzelordner der SD-Karte."));
         parser.addOption(rev02Option);
         parser.addOption(clockOption);
     } else {
-        parser.addPositionalArgument(command, tr("Eine Projektdatei je Zeile einer CSV-Datei schreiben."));
+        parser.setApplicationDescription(
+            tr("Eine Projektdatei je Zeile einer CSV-Datei schreiben: alle oder keine.\n"
+               "Jede Zeile geht von der Vorlage aus; dann gelten die Werte-Optionen in der\n"
+               "angegebenen Reihenfolge, dann die Zellen der Zeile von links nach rechts.\n"
+               "Die CSV-Datei darf UTF-8, Windows-1252 oder UTF-16 (mit BOM) sein."));
+        parser.addPositionalArgument(command, tr("Der Befehl."));
         parser.addPositionalArgument(QStringLiteral("CSV"),
                                      tr("Kopfzeile mit den Spalten file und den Werte-Optionen ohne --."));
         parser.addOption(templateOption);
@@ -112,10 +149,10 @@ int CardTool::run(const QStringList &arguments)
 
     if (!parser.parse(arguments))
         return usageError(parser.errorText());
-    if (parser.isSet(versionOption))
+    if (!known && parser.isSet(versionOption))
         parser.showVersion();
     if (parser.isSet(helpOption))
-        parser.showHelp(Success);
+        return showHelp(parser);
     if (!known) {
         return usageError(command.isEmpty() ? tr("Kein Befehl angegeben.")
                                             : tr("Unbekannter Befehl \"%1\".").arg(command));
@@ -126,9 +163,9 @@ int CardTool::run(const QStringList &arguments)
     auto wrongCount = [this, &command]() { return usageError(tr("Falsche Zahl von Argumenten für %1.").arg(command)); };
 
     if (command == QLatin1String("show"))
-        return args.size() == 1 ? show(args.first(), parser.isSet(jsonOption)) : wrongCount();
+        return args.isEmpty() ? wrongCount() : show(args, parser.isSet(jsonOption));
     if (command == QLatin1String("check"))
-        return args.isEmpty() ? wrongCount() : check(args);
+        return args.isEmpty() ? wrongCount() : check(args, parser.isSet(jsonOption), parser.isSet(quietOption));
     if (command == QLatin1String("new") || command == QLatin1String("set")) {
         if (args.size() != 1)
             return wrongCount();
@@ -149,7 +186,24 @@ int CardTool::run(const QStringList &arguments)
         return wrongCount();
     if (!parser.isSet(templateOption) || !parser.isSet(outDirOption))
         return usageError(tr("batch braucht --template und --out-dir."));
-    return batch(args.first(), parser.value(templateOption), parser.value(outDirOption));
+    QVector<ValueOptions::Change> changes;
+    if (!valueChanges(parser, &changes))
+        return Failure;
+    return batch(args.first(), parser.value(templateOption), parser.value(outDirOption), changes);
+}
+
+int CardTool::showHelp(const QCommandLineParser &parser)
+{
+    // Qt names the program by the path it was started with; the usage
+    // line is meant to be typed, so it gets the plain name.
+    QString text = parser.helpText();
+    const int lineEnd = text.indexOf(QLatin1Char('\n'));
+    QString usage = text.left(lineEnd);
+    const QString started = QCoreApplication::arguments().value(0);
+    if (!started.isEmpty())
+        usage.replace(started, ProgramName);
+    console.outRaw((usage + text.mid(lineEnd)).toUtf8());
+    return Success;
 }
 
 bool CardTool::valueChanges(const QCommandLineParser &parser, QVector<ValueOptions::Change> *changes)
@@ -184,11 +238,39 @@ bool CardTool::writeBlock(const QString &path, const QByteArray &bytes, Target t
     return false;
 }
 
+bool CardTool::writeOutput(const QString &path, const QByteArray &bytes)
+{
+    if (path != StandardStream)
+        return writeBlock(path, bytes, ChosenName);
+    // A failed write to standard output is reported once, with its
+    // reason, when the run ends.
+    console.outRaw(bytes);
+    console.flush();
+    return console.outputError() == 0;
+}
+
+CardFile CardTool::readInput(const QString &path)
+{
+    if (path != StandardStream)
+        return CardFile::read(path);
+    // Standard input is a stream, not a user's file: read to its end, so
+    // that its size can be judged like a file's.
+    QFile input;
+    if (!input.open(stdin, QIODevice::ReadOnly))
+        return CardFile();
+    return CardFile::fromContent(input.readAll());
+}
+
+QString CardTool::shownPath(const QString &path)
+{
+    return ParameterText::escaped(path);
+}
+
 int CardTool::openProject(const QString &path, FormModel &form, bool *legacy)
 {
     const CardFile file = CardFile::read(path);
     if (!file.accepted()) {
-        console.err(path + QStringLiteral(": ") + file.problem());
+        console.err(shownPath(path) + QStringLiteral(": ") + file.problem());
         return file.status() == CardFile::Unreadable ? Failure : Finding;
     }
     if (legacy)
@@ -204,51 +286,101 @@ void CardTool::reportOpening(const QString &path, const ParameterBlock &stored, 
     form.fill(stored);
     const QVector<FormAdjustment> adjustments = form.takeAdjustments();
     for (const QString &change : ParameterText::changes(stored, form.build(), adjustments, true))
-        console.err(tr("%1: beim Öffnen: %2").arg(path, change));
+        console.err(tr("%1: beim Öffnen: %2").arg(shownPath(path), change));
 }
 
-int CardTool::show(const QString &path, bool json)
+int CardTool::show(const QStringList &paths, bool json)
 {
-    const CardFile file = CardFile::read(path);
-    const bool legacy = file.status() == CardFile::Legacy;
-    if (file.status() != CardFile::Current && !legacy) {
-        console.err(path + QStringLiteral(": ") + file.problem());
-        return file.status() == CardFile::Unreadable ? Failure : Finding;
+    int result = Success;
+    const bool several = paths.size() > 1;
+    QJsonArray files;
+    for (const QString &path : paths) {
+        const CardFile file = readInput(path);
+        const bool legacy = file.status() == CardFile::Legacy;
+        if (file.status() != CardFile::Current && !legacy) {
+            console.err(shownPath(path) + QStringLiteral(": ") + file.problem());
+            result = file.status() == CardFile::Unreadable ? Failure : qMax(result, int(Finding));
+            if (json && several)
+                files.append(QJsonObject{{QStringLiteral("file"), path}, {QStringLiteral("error"), file.problem()}});
+            continue;
+        }
+        if (json) {
+            if (!several) {
+                console.outRaw(ParameterText::json(file.block(), legacy));
+                continue;
+            }
+            QJsonObject object = ParameterText::jsonObject(file.block(), legacy);
+            object.insert(QStringLiteral("file"), path);
+            files.append(object);
+            continue;
+        }
+        // Several files as blocks with their name above, like head(1).
+        if (several)
+            console.out(tr("%1:").arg(shownPath(path)));
+        for (const QString &line : ParameterText::show(file.block(), legacy))
+            console.out(several ? QStringLiteral("  ") + line : line);
     }
-    if (json) {
-        console.outRaw(ParameterText::json(file.block(), legacy));
-        return Success;
+    if (json && several) {
+        const QJsonObject document{{QStringLiteral("formatVersion"), ParameterText::JsonFormatVersion},
+                                   {QStringLiteral("files"), files}};
+        console.outRaw(QJsonDocument(document).toJson(QJsonDocument::Indented));
     }
-    for (const QString &line : ParameterText::show(file.block(), legacy))
-        console.out(line);
-    return Success;
+    return result;
 }
 
-int CardTool::check(const QStringList &paths)
+int CardTool::check(const QStringList &paths, bool json, bool quiet)
 {
     int result = Success;
     const QString separator = QStringLiteral(": ");
+    QJsonArray files;
     for (const QString &path : paths) {
-        const CardFile file = CardFile::read(path);
+        const CardFile file = readInput(path);
         if (!file.accepted()) {
-            console.out(path + separator + file.problem());
-            result = file.status() == CardFile::Unreadable ? Failure : qMax(result, int(Finding));
+            const bool unreadable = file.status() == CardFile::Unreadable;
+            if (json) {
+                files.append(QJsonObject{
+                    {QStringLiteral("file"), path},
+                    {QStringLiteral("status"), unreadable ? QStringLiteral("unreadable") : QStringLiteral("refused")},
+                    {QStringLiteral("problem"), file.problem()}});
+            } else {
+                console.out(shownPath(path) + separator + file.problem());
+            }
+            result = unreadable ? Failure : qMax(result, int(Finding));
             continue;
         }
         const ParameterBlock stored = file.block();
         FormModel form;
         form.fill(stored);
-        const QStringList changes = ParameterText::changes(stored, form.build(), form.takeAdjustments());
-        if (changes.isEmpty()) {
-            console.out(path + separator + tr("OK"));
+        const QVector<ParameterText::Finding> findings =
+            ParameterText::findings(stored, form.build(), form.takeAdjustments());
+        if (!findings.isEmpty())
+            result = qMax(result, int(Finding));
+        if (findings.isEmpty() && quiet)
+            continue;
+        if (json) {
+            QJsonArray list;
+            for (const ParameterText::Finding &f : findings)
+                list.append(QJsonObject{{QStringLiteral("field"), f.key}, {QStringLiteral("text"), f.text}});
+            files.append(QJsonObject{
+                {QStringLiteral("file"), path},
+                {QStringLiteral("status"), findings.isEmpty() ? QStringLiteral("ok") : QStringLiteral("finding")},
+                {QStringLiteral("findings"), list}});
+            continue;
+        }
+        if (findings.isEmpty()) {
+            console.out(shownPath(path) + separator + tr("OK"));
             continue;
         }
         QString lines;
-        for (const QString &change : changes)
-            lines += path + separator + change + QLatin1Char('\n');
+        for (const ParameterText::Finding &f : findings)
+            lines += shownPath(path) + separator + f.text + QLatin1Char('\n');
         lines.chop(1);
         console.out(lines);
-        result = qMax(result, int(Finding));
+    }
+    if (json) {
+        const QJsonObject document{{QStringLiteral("formatVersion"), ParameterText::JsonFormatVersion},
+                                   {QStringLiteral("files"), files}};
+        console.outRaw(QJsonDocument(document).toJson(QJsonDocument::Indented));
     }
     return result;
 }
@@ -262,16 +394,20 @@ int CardTool::write(const QString &source, const QString &target, const QVector<
         if (opened != Success)
             return opened;
     }
+    applyChanges(form, changes);
+    // A card file for an older device stays one, as the window's
+    // "Speichern" keeps it: the device could not read the current variant.
+    const ParameterBlock block = form.build();
+    return writeOutput(target, legacy ? block.legacyCardVariant().toByteArray() : block.toByteArray()) ? Success
+                                                                                                       : Failure;
+}
+
+void CardTool::applyChanges(FormModel &form, const QVector<ValueOptions::Change> &changes)
+{
     for (const ValueOptions::Change &change : changes) {
         for (const QString &line : ValueOptions::apply(form, change))
             console.err(QStringLiteral("--%1: %2").arg(change.option, line));
     }
-    // A card file for an older device stays one, as the window's
-    // "Speichern" keeps it: the device could not read the current variant.
-    const ParameterBlock block = form.build();
-    return writeBlock(target, legacy ? block.legacyCardVariant().toByteArray() : block.toByteArray(), ChosenName)
-               ? Success
-               : Failure;
 }
 
 int CardTool::card(const QString &project, const QString &drive, bool rev02, const QString &clock)
@@ -305,11 +441,12 @@ int CardTool::card(const QString &project, const QString &drive, bool rev02, con
     return writeBlock(cardFilePath(drive), bytes, FixedName) ? Success : Failure;
 }
 
-int CardTool::batch(const QString &csv, const QString &templatePath, const QString &outDir)
+int CardTool::batch(const QString &csv, const QString &templatePath, const QString &outDir,
+                    const QVector<ValueOptions::Change> &options)
 {
     const CardFile templateFile = CardFile::read(templatePath);
     if (!templateFile.accepted()) {
-        console.err(templatePath + QStringLiteral(": ") + templateFile.problem());
+        console.err(shownPath(templatePath) + QStringLiteral(": ") + templateFile.problem());
         return templateFile.status() == CardFile::Unreadable ? Failure : Finding;
     }
     if (!QFileInfo(outDir).isDir()) {
@@ -323,21 +460,24 @@ int CardTool::batch(const QString &csv, const QString &templatePath, const QStri
         return Failure;
     }
     if (csvBytes.size() > LargestCsv) {
-        console.err(tr("%1: abgelehnt: größer als %2 MB").arg(csv).arg(LargestCsv / (1024 * 1024)));
+        console.err(tr("%1: abgelehnt: größer als %2 MB").arg(shownPath(csv)).arg(LargestCsv / (1024 * 1024)));
         return Failure;
     }
-    QString text = QString::fromUtf8(csvBytes);
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
+    QString text;
+    QString error;
+    if (!decodeCsv(csv, csvBytes, &text, &error)) {
+        console.err(shownPath(csv) + QStringLiteral(": ") + error);
+        console.err(tr("Keine Datei geschrieben."));
+        return Finding;
+    }
 
     QVector<CsvReader::Record> records;
-    QString error;
     if (!CsvReader::parse(text, &records, &error)) {
-        console.err(csv + QStringLiteral(": ") + error);
+        console.err(shownPath(csv) + QStringLiteral(": ") + error);
         return Finding;
     }
     if (records.isEmpty()) {
-        console.err(tr("%1: keine Kopfzeile").arg(csv));
+        console.err(tr("%1: keine Kopfzeile").arg(shownPath(csv)));
         return Finding;
     }
 
@@ -349,31 +489,31 @@ int CardTool::batch(const QString &csv, const QString &templatePath, const QStri
     for (int i = 0; i < header.fields.size(); ++i) {
         const QString column = header.fields.at(i).trimmed();
         if (seen.contains(column))
-            errors << tr("Zeile %1: Spalte \"%2\" kommt doppelt vor").arg(header.line).arg(column);
+            errors
+                << tr("Zeile %1: Spalte \"%2\" kommt doppelt vor").arg(header.line).arg(ParameterText::escaped(column));
         seen.insert(column);
         if (column == FileColumn)
             fileColumn = i;
         else if (!ValueOptions::isValueOption(column))
-            errors << tr("Zeile %1: unbekannte Spalte \"%2\"").arg(header.line).arg(column);
+            errors << tr("Zeile %1: unbekannte Spalte \"%2\"").arg(header.line).arg(ParameterText::escaped(column));
     }
     if (fileColumn < 0)
         errors << tr("Zeile %1: die Spalte \"file\" fehlt").arg(header.line);
     if (!errors.isEmpty()) {
         for (const QString &e : errors)
-            console.err(csv + QStringLiteral(": ") + e);
+            console.err(shownPath(csv) + QStringLiteral(": ") + e);
         return Finding;
     }
 
     // Every row is checked and built before the first file is written.
+    // Each starts from the template with the options applied, in the
+    // order given; their adjustments are the same for every row and are
+    // said once.
     FormModel start;
     reportOpening(templatePath, templateFile.block(), start);
+    applyChanges(start, options);
 
-    struct Output
-    {
-        QString path;
-        QByteArray bytes;
-    };
-    QVector<Output> outputs;
+    FileBatch outputs;
     QSet<QString> names;
     QStringList notes;
     for (const CsvReader::Record &row : qAsConst(records)) {
@@ -385,11 +525,18 @@ int CardTool::batch(const QString &csv, const QString &templatePath, const QStri
         const QString name = row.fields.at(fileColumn).trimmed();
         if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")
             || name.contains(QLatin1Char('/'))) {
-            errors << tr("%1: \"%2\" ist kein Dateiname im Ausgabeordner").arg(where, name);
+            errors << tr("%1: \"%2\" ist kein Dateiname im Ausgabeordner").arg(where, ParameterText::escaped(name));
+            continue;
+        }
+        const QString target = QDir(outDir).filePath(name);
+        if (!FileBatch::isWritableTarget(target)) {
+            errors << tr("%1: \"%2\" ist ein Ordner oder keine gewöhnliche Datei")
+                          .arg(where, ParameterText::escaped(name));
             continue;
         }
         if (names.contains(name)) {
-            errors << tr("%1: die Datei \"%2\" steht schon in einer früheren Zeile").arg(where, name);
+            errors << tr("%1: die Datei \"%2\" steht schon in einer früheren Zeile")
+                          .arg(where, ParameterText::escaped(name));
             continue;
         }
         names.insert(name);
@@ -412,26 +559,67 @@ int CardTool::batch(const QString &csv, const QString &templatePath, const QStri
         if (!rowOk)
             continue;
 
-        FormModel form;
-        form.fill(templateFile.block());
-        form.takeAdjustments(); // reported once above
+        FormModel form = start;
         for (const ValueOptions::Change &change : qAsConst(changes)) {
             for (const QString &line : ValueOptions::apply(form, change))
                 notes << QStringLiteral("%1: %2: %3").arg(where, change.option, line);
         }
-        outputs.append({QDir(outDir).filePath(name), form.build().toByteArray()});
+        outputs.add(target, form.build().toByteArray());
     }
     if (!errors.isEmpty()) {
         for (const QString &e : qAsConst(errors))
-            console.err(csv + QStringLiteral(": ") + e);
+            console.err(shownPath(csv) + QStringLiteral(": ") + e);
         console.err(tr("Keine Datei geschrieben."));
         return Finding;
     }
     for (const QString &note : qAsConst(notes))
-        console.err(csv + QStringLiteral(": ") + note);
-    for (const Output &output : qAsConst(outputs)) {
-        if (!writeBlock(output.path, output.bytes, ChosenName))
-            return Failure;
+        console.err(shownPath(csv) + QStringLiteral(": ") + note);
+    return writeBatch(outputs);
+}
+
+bool CardTool::decodeCsv(const QString &csv, const QByteArray &bytes, QString *text, QString *error)
+{
+    CsvReader::Encoding encoding = CsvReader::Utf8;
+    if (!CsvReader::decode(bytes, text, &encoding, error))
+        return false;
+    // Said because a guess can be wrong: a file in another code page
+    // reads as Windows-1252 too, with other letters.
+    if (encoding == CsvReader::Windows1252)
+        console.err(tr("%1: kein gültiges UTF-8, gelesen als Windows-1252").arg(shownPath(csv)));
+    else if (encoding == CsvReader::Utf16)
+        console.err(tr("%1: gelesen als UTF-16").arg(shownPath(csv)));
+    return true;
+}
+
+int CardTool::writeBatch(FileBatch &outputs)
+{
+    FileBatch::Progress progress;
+    if (console.errIsTerminal()) {
+        progress = [this](int done, int total) {
+            console.progress(tr("%1 von %2 Dateien geschrieben").arg(done).arg(total));
+        };
     }
-    return Success;
+    const FileBatch::Outcome outcome = outputs.write(progress);
+    console.endProgress();
+    switch (outcome) {
+    case FileBatch::Ok:
+        return Success;
+    case FileBatch::TargetNotRegular:
+    case FileBatch::WriteFailed:
+        console.err(tr("%1: Fehler beim Schreiben der Datei !").arg(shownPath(outputs.failedPath())));
+        console.err(tr("Keine Datei geschrieben."));
+        return Failure;
+    case FileBatch::RenameFailed:
+        break;
+    }
+    console.err(tr("%1: Fehler beim Schreiben der Datei !").arg(shownPath(outputs.failedPath())));
+    const QStringList placed = outputs.placed();
+    if (placed.isEmpty()) {
+        console.err(tr("Keine Datei geschrieben."));
+    } else {
+        console.err(tr("Schon ersetzt, die übrigen nicht geschrieben:"));
+        for (const QString &path : placed)
+            console.err(shownPath(path));
+    }
+    return Failure;
 }

@@ -10,7 +10,9 @@
 #include "cardtool/ValueOptions.h"
 #include "params/ParameterBlock.h"
 
+class CardFile;
 class Console;
+class FileBatch;
 class FormModel;
 
 // The subcommands of tauvo-card. Each reads its arguments, does its work
@@ -32,11 +34,27 @@ public:
     int run(const QStringList &arguments);
 
 private:
-    int show(const QString &path, bool json);
-    int check(const QStringList &paths);
+    int show(const QStringList &paths, bool json);
+    int check(const QStringList &paths, bool json, bool quiet);
     int write(const QString &source, const QString &target, const QVector<ValueOptions::Change> &changes);
     int card(const QString &project, const QString &drive, bool rev02, const QString &clock);
-    int batch(const QString &csv, const QString &templatePath, const QString &outDir);
+    int batch(const QString &csv, const QString &templatePath, const QString &outDir,
+              const QVector<ValueOptions::Change> &options);
+    int showHelp(const QCommandLineParser &parser);
+
+    // A file by its path, or standard input for "-".
+    CardFile readInput(const QString &path);
+    // writeBlock(), or standard output for "-".
+    bool writeOutput(const QString &path, const QByteArray &bytes);
+    // A path as text output shows it, with control characters escaped.
+    static QString shownPath(const QString &path);
+    // Applies value options in order; their adjustments go to standard error.
+    void applyChanges(FormModel &form, const QVector<ValueOptions::Change> &changes);
+    // Decodes a batch file, saying on standard error when it was not UTF-8.
+    bool decodeCsv(const QString &csv, const QByteArray &bytes, QString *text, QString *error);
+    // Writes every file of a batch or none, and says which were put in
+    // place when a rename failed halfway.
+    int writeBatch(FileBatch &outputs);
 
     // Opens a project as the window does: refused files are reported and
     // give their exit code, an accepted one fills the form, and what the

@@ -1,6 +1,11 @@
 #include "cardtool/Console.h"
 
 #include <cerrno>
+#ifdef Q_OS_WIN
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -35,6 +40,7 @@ void Console::err(const QString &line)
     // What was said on standard output so far comes first when both go to
     // the same terminal.
     flush();
+    endProgress();
     const QByteArray bytes = line.toUtf8() + '\n';
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
     std::fflush(stderr);
@@ -50,4 +56,32 @@ void Console::flush()
     if (!written && firstOutputError == 0)
         firstOutputError = errno != 0 ? errno : EIO;
     pending.clear();
+}
+
+bool Console::errIsTerminal() const
+{
+#ifdef Q_OS_WIN
+    return _isatty(_fileno(stderr)) != 0;
+#else
+    return ::isatty(STDERR_FILENO) == 1;
+#endif
+}
+
+void Console::progress(const QString &text)
+{
+    // Back to the start of the line and the rest of it cleared, so a
+    // shorter text leaves nothing of the longer one behind.
+    const QByteArray bytes = "\r" + text.toUtf8() + "\x1b[K";
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+    std::fflush(stderr);
+    progressShown = true;
+}
+
+void Console::endProgress()
+{
+    if (!progressShown)
+        return;
+    progressShown = false;
+    std::fputc('\n', stderr);
+    std::fflush(stderr);
 }

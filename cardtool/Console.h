@@ -31,9 +31,18 @@ public:
     // its work, whatever it found.
     int outputError() const { return firstOutputError; }
 
+    // Whether standard error is a terminal, where a progress line helps;
+    // in a log or a pipe it would only be noise.
+    bool errIsTerminal() const;
+    // Replaces the progress line on standard error; err() and
+    // endProgress() finish it with a line break.
+    void progress(const QString &text);
+    void endProgress();
+
 private:
     QByteArray pending;
     int firstOutputError = 0;
+    bool progressShown = false;
 };
 
 #endif // CONSOLE_H

@@ -1,7 +1,104 @@
 #include "cardtool/CsvReader.h"
 
-bool CsvReader::parse(const QString &text, QVector<Record> *records, QString *error)
+#include <QtEndian>
+
+namespace {
+
+// Windows-1252 is Latin-1 but for 0x80 to 0x9F, where it has printable
+// characters instead of control codes. The five bytes it leaves undefined
+// become the replacement character.
+const char16_t Windows1252High[32] = {
+    0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178,
+};
+
+QString fromWindows1252(const QByteArray &bytes)
 {
+    QString text(bytes.size(), Qt::Uninitialized);
+    for (int i = 0; i < bytes.size(); ++i) {
+        const uchar b = uchar(bytes.at(i));
+        text[i] = b >= 0x80 && b < 0xA0 ? QChar(Windows1252High[b - 0x80]) : QChar(b);
+    }
+    return text;
+}
+
+QString fromUtf16(const QByteArray &bytes, bool littleEndian)
+{
+    QString text;
+    text.reserve(bytes.size() / 2);
+    for (int i = 0; i + 1 < bytes.size(); i += 2) {
+        const uchar *p = reinterpret_cast<const uchar *>(bytes.constData()) + i;
+        text += QChar(littleEndian ? qFromLittleEndian<quint16>(p) : qFromBigEndian<quint16>(p));
+    }
+    return text;
+}
+
+// Lines as parse() counts them: LF, CR LF and a lone CR each end one.
+int lineOf(const QString &text, int index)
+{
+    int line = 1;
+    for (int i = 0; i < index; ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\n')
+            || (c == QLatin1Char('\r') && (i + 1 >= text.size() || text.at(i + 1) != QLatin1Char('\n'))))
+            ++line;
+    }
+    return line;
+}
+
+} // namespace
+
+bool CsvReader::decode(const QByteArray &bytes, QString *text, Encoding *encoding, QString *error)
+{
+    const bool utf16le = bytes.startsWith("\xFF\xFE");
+    if (utf16le || bytes.startsWith("\xFE\xFF")) {
+        *encoding = Utf16;
+        *text = fromUtf16(bytes.mid(2), utf16le);
+        if (bytes.size() % 2 != 0) {
+            *error = tr("Zeile %1: UTF-16 endet mit einem halben Zeichen").arg(lineOf(*text, text->size()));
+            return false;
+        }
+    } else {
+        const QByteArray body = bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
+        // Valid UTF-8 comes back byte for byte; anything else does not,
+        // since the decoder puts a replacement character in its place.
+        // Given its size, the decoder reads past a NUL, which is refused
+        // below with its line.
+        *text = QString::fromUtf8(body.constData(), body.size());
+        *encoding = Utf8;
+        if (text->toUtf8() != body) {
+            *text = fromWindows1252(body);
+            *encoding = Windows1252;
+        }
+    }
+    const int nul = text->indexOf(QChar(0));
+    if (nul >= 0) {
+        *error = tr("Zeile %1: enthält ein Nullbyte, keine Textdatei").arg(lineOf(*text, nul));
+        return false;
+    }
+    return true;
+}
+
+QString CsvReader::encodingName(Encoding encoding)
+{
+    switch (encoding) {
+    case Utf8:
+        return QStringLiteral("UTF-8");
+    case Windows1252:
+        return QStringLiteral("Windows-1252");
+    case Utf16:
+        return QStringLiteral("UTF-16");
+    }
+    return QString();
+}
+
+bool CsvReader::parse(const QString &given, QVector<Record> *records, QString *error)
+{
+    // One line end from here on; a CR inside quotes is a line end too.
+    QString text = given;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     const int headerEnd = text.indexOf(QLatin1Char('\n'));
     const QString header = text.left(headerEnd < 0 ? text.size() : headerEnd);
     const QChar separator = header.contains(QLatin1Char(';')) && !header.contains(QLatin1Char(',')) ? QLatin1Char(';')
@@ -50,8 +147,6 @@ bool CsvReader::parse(const QString &text, QVector<Record> *records, QString *er
             record.fields << field;
             field.clear();
             recordHasContent = true;
-        } else if (c == QLatin1Char('\r')) {
-            // Line ends of Windows programs.
         } else if (c == QLatin1Char('\n')) {
             endRecord();
             ++line;

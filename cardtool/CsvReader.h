@@ -1,6 +1,7 @@
 #ifndef CSVREADER_H
 #define CSVREADER_H
 
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QString>
 #include <QStringList>
@@ -9,7 +10,8 @@
 // Comma-separated values as spreadsheet programs write them: fields in
 // double quotes may hold separators, line breaks and doubled quotes; a
 // header line that uses semicolons and no commas makes the semicolon the
-// separator, as German spreadsheets save it.
+// separator, as German spreadsheets save it. Lines may end in LF, CR LF or
+// a lone CR (older Mac programs).
 class CsvReader
 {
     Q_DECLARE_TR_FUNCTIONS(CsvReader)
@@ -20,6 +22,16 @@ public:
         int line = 0; // where the record starts, counted from 1
         QStringList fields;
     };
+
+    enum Encoding { Utf8, Windows1252, Utf16 };
+
+    // The text of a CSV file as spreadsheet programs save it: UTF-16 when
+    // it starts with a byte order mark, UTF-8 (with or without a mark) when
+    // it is valid UTF-8, Windows-1252 otherwise, the ANSI code page of
+    // German Windows. A NUL character makes it no text file: returns false
+    // with the line it is in.
+    static bool decode(const QByteArray &bytes, QString *text, Encoding *encoding, QString *error);
+    static QString encodingName(Encoding encoding);
 
     // Splits text into records, skipping empty lines. On a quote left
     // open returns false with the line where the field started.

@@ -222,12 +222,47 @@ QString storedText(const BlockField &f, const ParameterBlock &block)
     case Stored::HystHumid:
         return scaled(block.uint16At(o), 1000, 1) + ParameterText::tr(" g/kg");
     case Stored::Text: {
-        QString text = QLatin1Char('"') + block.textAt(o, f.width) + QLatin1Char('"');
+        QString text = QLatin1Char('"') + ParameterText::escaped(block.textAt(o, f.width)) + QLatin1Char('"');
         if (hasBytesAfterZero(block, o, f.width))
             text += ParameterText::tr(" (und Bytes nach dem Nullbyte: %1)")
                         .arg(QString::fromLatin1(QByteArray(block.constData() + o, f.width).toHex(' ').toUpper()));
         return text;
     }
+    }
+    return QString();
+}
+
+// The key the field has in show's JSON object.
+QString jsonKey(FormField field)
+{
+    switch (field) {
+    case FormField::Date:
+    case FormField::Time:
+        return QStringLiteral("clock");
+    case FormField::TimeError:
+        return QStringLiteral("timeError");
+    case FormField::Hours:
+    case FormField::Minutes:
+    case FormField::Seconds:
+        return QStringLiteral("interval");
+    case FormField::MinTemp:
+        return QStringLiteral("minTemp");
+    case FormField::MaxTemp:
+        return QStringLiteral("maxTemp");
+    case FormField::MinHumid:
+        return QStringLiteral("minHumid");
+    case FormField::MaxHumid:
+        return QStringLiteral("maxHumid");
+    case FormField::IceTemp:
+        return QStringLiteral("iceTemp");
+    case FormField::HystTemp:
+        return QStringLiteral("hystTemp");
+    case FormField::HystHumid:
+        return QStringLiteral("hystHumid");
+    case FormField::Name:
+        return QStringLiteral("name");
+    case FormField::Place:
+        return QStringLiteral("place");
     }
     return QString();
 }
@@ -243,6 +278,15 @@ QStringList ParameterText::changes(const ParameterBlock &stored, const Parameter
                                    const QVector<FormAdjustment> &fillChanges, bool keptIsKnown)
 {
     QStringList lines;
+    for (const Finding &f : findings(stored, opened, fillChanges, keptIsKnown))
+        lines << f.text;
+    return lines;
+}
+
+QVector<ParameterText::Finding> ParameterText::findings(const ParameterBlock &stored, const ParameterBlock &opened,
+                                                        const QVector<FormAdjustment> &fillChanges, bool keptIsKnown)
+{
+    QVector<Finding> lines;
     for (const BlockField &f : BlockFields) {
         bool kept = false;
         for (const FormAdjustment &a : fillChanges) {
@@ -256,7 +300,8 @@ QStringList ParameterText::changes(const ParameterBlock &stored, const Parameter
             after = keptIsKnown ? tr("ungültig, es bleibt %1").arg(after)
                                 : tr("ungültig, das Formular behält seinen bisherigen Wert");
         }
-        lines << tr("%1: gespeichert %2, nach dem Öffnen %3").arg(storedLabel(f), storedText(f, stored), after);
+        lines.append({jsonKey(f.field),
+                      tr("%1: gespeichert %2, nach dem Öffnen %3").arg(storedLabel(f), storedText(f, stored), after)});
     }
     return lines;
 }
@@ -291,7 +336,7 @@ QString ParameterText::adjustment(const FormAdjustment &change)
         switch (change.field) {
         case FormField::Name:
         case FormField::Place:
-            return QLatin1Char('"') + value + QLatin1Char('"');
+            return QLatin1Char('"') + escaped(value) + QLatin1Char('"');
         case FormField::HystTemp:
         case FormField::HystHumid:
             value.toDouble(&isNumber);
@@ -320,8 +365,8 @@ QStringList ParameterText::show(const ParameterBlock &block, bool legacy)
         return BlockFields[0];
     };
     const ParameterValues v = block.decode();
-    lines << tr("Gerätename:") + QLatin1Char(' ') + v.name;
-    lines << tr("Installationsort:") + QLatin1Char(' ') + v.place;
+    lines << tr("Gerätename:") + QLatin1Char(' ') + escaped(v.name);
+    lines << tr("Installationsort:") + QLatin1Char(' ') + escaped(v.place);
     lines << tr("Datum/Uhrzeit:") + QLatin1Char(' ') + storedText(field(FormField::Date), block) + QStringLiteral(" / ")
                  + storedText(field(FormField::Time), block);
     lines << tr("Zeitkorrektur:") + QLatin1Char(' ') + storedText(field(FormField::TimeError), block);
@@ -347,6 +392,35 @@ QStringList ParameterText::show(const ParameterBlock &block, bool legacy)
 }
 
 QByteArray ParameterText::json(const ParameterBlock &block, bool legacy)
+{
+    QJsonObject object = jsonObject(block, legacy);
+    object.insert(QStringLiteral("formatVersion"), JsonFormatVersion);
+    return QJsonDocument(object).toJson(QJsonDocument::Indented);
+}
+
+QString ParameterText::escaped(const QString &text)
+{
+    QString result;
+    result.reserve(text.size());
+    for (const QChar c : text) {
+        const ushort u = c.unicode();
+        if (c == QLatin1Char('\\'))
+            result += QLatin1String("\\\\");
+        else if (c == QLatin1Char('\n'))
+            result += QLatin1String("\\n");
+        else if (c == QLatin1Char('\r'))
+            result += QLatin1String("\\r");
+        else if (c == QLatin1Char('\t'))
+            result += QLatin1String("\\t");
+        else if (u < 0x20 || (u >= 0x7F && u < 0xA0))
+            result += QStringLiteral("\\x%1").arg(u, 2, 16, QLatin1Char('0'));
+        else
+            result += c;
+    }
+    return result;
+}
+
+QJsonObject ParameterText::jsonObject(const ParameterBlock &block, bool legacy)
 {
     const ParameterValues v = block.decode();
     QJsonObject clock{{QStringLiteral("year"), v.year},
@@ -415,5 +489,5 @@ QByteArray ParameterText::json(const ParameterBlock &block, bool legacy)
                                {QStringLiteral("minute"), block.byteAt(ParameterBlock::ClockMinuteOffset)}});
     }
     object.insert(QStringLiteral("raw"), raw);
-    return QJsonDocument(object).toJson(QJsonDocument::Indented);
+    return object;
 }

@@ -21,8 +21,9 @@ const Definition Definitions[] = {
      QT_TRANSLATE_NOOP("ValueOptions", "Gerätename (bis 48 Zeichen, Latin-1).")},
     {"place", ValueOptions::Text, FormField::Place, QT_TRANSLATE_NOOP("ValueOptions", "Text"),
      QT_TRANSLATE_NOOP("ValueOptions", "Installationsort (bis 16 Zeichen, Latin-1).")},
-    {"clock", ValueOptions::Clock, FormField::Date, "now|YYYY-MM-DDTHH:MM",
-     QT_TRANSLATE_NOOP("ValueOptions", "Datum und Uhrzeit für die Uhr des Geräts, now für jetzt.")},
+    {"clock", ValueOptions::Clock, FormField::Date, "now|YYYY-MM-DDTHH:MM[:SS]",
+     QT_TRANSLATE_NOOP("ValueOptions", "Datum und Uhrzeit für die Uhr des Geräts, now für jetzt; T oder Leerzeichen "
+                                       "zwischen Datum und Uhrzeit, Sekunden werden nicht gespeichert.")},
     {"correction", ValueOptions::Correction, FormField::TimeError, "N|none",
      QT_TRANSLATE_NOOP("ValueOptions", "Zeitkorrektur in Min/Tag, none für keine.")},
     {"interval", ValueOptions::Interval, FormField::Hours, "H:MM:SS",
@@ -38,9 +39,9 @@ const Definition Definitions[] = {
     {"max-humid", ValueOptions::Whole, FormField::MaxHumid, "%",
      QT_TRANSLATE_NOOP("ValueOptions", "maximale Luftfeuchte.")},
     {"hyst-temp", ValueOptions::Tenths, FormField::HystTemp, "X.Y",
-     QT_TRANSLATE_NOOP("ValueOptions", "Hysterese Temperatur in K.")},
+     QT_TRANSLATE_NOOP("ValueOptions", "Hysterese Temperatur in K, auch mit Komma.")},
     {"hyst-humid", ValueOptions::Tenths, FormField::HystHumid, "X.Y",
-     QT_TRANSLATE_NOOP("ValueOptions", "Hysterese Feuchte in g/kg.")},
+     QT_TRANSLATE_NOOP("ValueOptions", "Hysterese Feuchte in g/kg, auch mit Komma.")},
 };
 
 const Definition *definitionOf(const QString &name)
@@ -65,7 +66,8 @@ bool parseWhole(const QString &value, int *number)
 
 bool parseTenths(const QString &value, int *tenths)
 {
-    static const QRegularExpression pattern(QStringLiteral("^([+-]?)([0-9]{1,5})(?:\\.([0-9]))?$"));
+    // A decimal comma as German spreadsheets and users write it.
+    static const QRegularExpression pattern(QStringLiteral("^([+-]?)([0-9]{1,5})(?:[.,]([0-9]))?$"));
     const QRegularExpressionMatch m = pattern.match(value);
     if (!m.hasMatch())
         return false;
@@ -74,32 +76,74 @@ bool parseTenths(const QString &value, int *tenths)
     return true;
 }
 
+// A count of digits as a number no larger than cap, so that any length of
+// digits is read without overflow.
+qint64 cappedNumber(const QString &digits, qint64 cap)
+{
+    qint64 n = 0;
+    for (const QChar c : digits) {
+        n = n * 10 + (c.unicode() - '0');
+        if (n >= cap)
+            return cap;
+    }
+    return n;
+}
+
+// Far beyond the two hours the form allows, and small enough that hours,
+// minutes and seconds of it fit an int.
+constexpr qint64 IntervalCap = qint64(1000000) * 3600;
+
 bool parseInterval(const QString &value, FormModel::Interval *interval)
 {
-    static const QRegularExpression boxes(QStringLiteral("^([0-9]{1,4}):([0-9]{1,2}):([0-9]{1,2})$"));
-    static const QRegularExpression unit(QStringLiteral("^([0-9]{1,6})([smh])$"));
+    static const QRegularExpression boxes(QStringLiteral("^([0-9]+):([0-9]{1,2}):([0-9]{1,2})$"));
+    static const QRegularExpression unit(QStringLiteral("^([0-9]+)([smh])$"));
+    qint64 seconds = 0;
     QRegularExpressionMatch m = boxes.match(value);
     if (m.hasMatch()) {
-        interval->hours = m.captured(1).toInt();
-        interval->minutes = m.captured(2).toInt();
-        interval->seconds = m.captured(3).toInt();
-        return interval->minutes < 60 && interval->seconds < 60;
+        const int minutes = m.captured(2).toInt();
+        const int secs = m.captured(3).toInt();
+        if (minutes >= 60 || secs >= 60)
+            return false;
+        seconds = qMin(cappedNumber(m.captured(1), IntervalCap) * 3600 + minutes * 60 + secs, IntervalCap);
+    } else {
+        m = unit.match(value);
+        if (!m.hasMatch())
+            return false;
+        const QChar which = m.captured(2).at(0);
+        const qint64 factor = which == QLatin1Char('h') ? 3600 : which == QLatin1Char('m') ? 60 : 1;
+        seconds = qMin(cappedNumber(m.captured(1), IntervalCap) * factor, IntervalCap);
     }
-    m = unit.match(value);
-    if (!m.hasMatch())
-        return false;
-    const int count = m.captured(1).toInt();
-    const QChar which = m.captured(2).at(0);
-    const int seconds = which == QLatin1Char('h') ? count * 3600 : which == QLatin1Char('m') ? count * 60 : count;
-    interval->hours = seconds / 3600;
-    interval->minutes = seconds % 3600 / 60;
-    interval->seconds = seconds % 60;
+    interval->hours = int(seconds / 3600);
+    interval->minutes = int(seconds % 3600 / 60);
+    interval->seconds = int(seconds % 60);
     return true;
 }
 
+// The clock as an ISO date and time, with T or a space between them and
+// seconds or not; the card keeps minutes, so seconds are read and dropped.
+QDateTime parseClock(const QString &value)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^([0-9]{4})-([0-9]{2})-([0-9]{2})[T ]([0-9]{2}):([0-9]{2})(?::([0-9]{2}))?$"));
+    const QRegularExpressionMatch m = pattern.match(value);
+    if (!m.hasMatch())
+        return QDateTime();
+    const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    const int seconds = m.captured(6).isEmpty() ? 0 : m.captured(6).toInt();
+    if (seconds > 59)
+        return QDateTime();
+    const QTime time(m.captured(4).toInt(), m.captured(5).toInt());
+    return date.isValid() && time.isValid() ? QDateTime(date, time) : QDateTime();
+}
+
+// Hours, minutes and seconds as given: a given interval may be far longer
+// than the seconds an int holds.
 QString intervalText(const FormModel::Interval &i)
 {
-    return ParameterText::intervalText(i.total());
+    return QStringLiteral("%1:%2:%3")
+        .arg(i.hours, 2, 10, QLatin1Char('0'))
+        .arg(i.minutes, 2, 10, QLatin1Char('0'))
+        .arg(i.seconds, 2, 10, QLatin1Char('0'));
 }
 
 } // namespace
@@ -131,7 +175,7 @@ bool ValueOptions::parse(const QString &name, const QString &given, Change *chan
     // Spreadsheets like to pad numbers; texts keep their spaces.
     const Definition *d = definitionOf(name);
     if (!d) {
-        *error = tr("unbekannte Einstellung \"%1\"").arg(name);
+        *error = tr("unbekannte Einstellung \"%1\"").arg(ParameterText::escaped(name));
         return false;
     }
     const QString value = d->kind == Text ? given : given.trimmed();
@@ -147,7 +191,7 @@ bool ValueOptions::parse(const QString &name, const QString &given, Change *chan
         if (value == QLatin1String("now")) {
             change->clock = QDateTime::currentDateTime();
         } else {
-            change->clock = QDateTime::fromString(value, QStringLiteral("yyyy-MM-dd'T'HH:mm"));
+            change->clock = parseClock(value);
             ok = change->clock.isValid();
         }
         break;
@@ -159,6 +203,7 @@ bool ValueOptions::parse(const QString &name, const QString &given, Change *chan
         break;
     case Interval:
         ok = parseInterval(value, &change->interval);
+        change->text = value;
         break;
     case Whole:
         ok = parseWhole(value, &change->number);
@@ -168,7 +213,8 @@ bool ValueOptions::parse(const QString &name, const QString &given, Change *chan
         break;
     }
     if (!ok)
-        *error = tr("--%1: \"%2\" ist kein gültiger Wert (erwartet: %3)").arg(name, value, tr(d->valueName));
+        *error = tr("--%1: \"%2\" ist kein gültiger Wert (erwartet: %3)")
+                     .arg(name, ParameterText::escaped(value), tr(d->valueName));
     return ok;
 }
 
@@ -209,7 +255,8 @@ QStringList ValueOptions::apply(FormModel &form, const Change &change)
             clamped = clamped || a.reason == FormAdjustment::Clamped;
         if (!(form.interval() == change.interval)) {
             lines << tr("Intervall: %1 → %2 (%3)")
-                         .arg(intervalText(change.interval), intervalText(form.interval()),
+                         .arg(change.interval.hours >= IntervalCap / 3600 ? change.text : intervalText(change.interval),
+                              intervalText(form.interval()),
                               clamped ? tr("außerhalb des Bereichs, begrenzt") : tr("Intervallregel"));
         }
         return lines;

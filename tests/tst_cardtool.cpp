@@ -6,9 +6,11 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -123,6 +125,23 @@ Result runTool(const QStringList &arguments)
     return r;
 }
 
+// The tool with bytes on its standard input; its standard output as it is.
+QByteArray runToolWithInput(const QStringList &arguments, const QByteArray &input, int *exitCode,
+                            QStringList *err = nullptr)
+{
+    QProcess process;
+    process.start(Tool, arguments);
+    process.write(input);
+    process.closeWriteChannel();
+    *exitCode = -1;
+    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
+        return QByteArray();
+    *exitCode = process.exitCode();
+    if (err)
+        *err = linesOf(process.readAllStandardError());
+    return process.readAllStandardOutput();
+}
+
 bool writeBytes(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);
@@ -189,6 +208,16 @@ private slots:
                                                  << "--min-temp: \"warm\" ist kein gültiger Wert";
         QTest::newRow("interval minutes past 59")
             << QStringList{"new", "x.dat", "--interval", "0:75:00"} << 2 << QString() << "--interval";
+        QTest::newRow("interval seconds box at 60")
+            << QStringList{"new", "x.dat", "--interval", "0:00:60"} << 2 << QString() << "--interval: \"0:00:60\"";
+        QTest::newRow("usage line names the program, not its path")
+            << QStringList{"--help"} << 0 << "Aufruf: tauvo-card [Optionen] BEFEHL\n"
+            << QString();
+        QTest::newRow("usage line of a command")
+            << QStringList{"check", "--help"} << 0 << "Aufruf: tauvo-card [Optionen] check DATEI...\n"
+            << QString();
+        QTest::newRow("batch help says how options and cells combine")
+            << QStringList{"batch", "--help"} << 0 << "dann gelten die Werte-Optionen" << QString();
         QTest::newRow("hysteresis with two decimals")
             << QStringList{"new", "x.dat", "--hyst-temp", "0.25"} << 2 << QString() << "--hyst-temp";
         QTest::newRow("clock that is no date")
@@ -212,6 +241,35 @@ private slots:
             QVERIFY2(r.err.join('\n').contains(errContains), qPrintable(r.err.join('\n')));
         // A refused command writes nothing.
         QVERIFY(!QFile::exists(path("x.dat")));
+    }
+
+    // A command's help lists that command's options, no others and not
+    // the overview of all commands.
+    void commandHelp_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QStringList>("has");
+        QTest::addColumn<QStringList>("lacks");
+        const QStringList overview{"Befehle:", "--version", "--help-all"};
+        QTest::newRow("show") << "show" << QStringList{"--json"} << overview + QStringList{"--min-temp", "--quiet"};
+        QTest::newRow("check") << "check" << QStringList{"--json", "-q, --quiet"} << overview + QStringList{"--rev02"};
+        QTest::newRow("card") << "card" << QStringList{"--rev02", "--clock"} << overview + QStringList{"--name"};
+        QTest::newRow("batch") << "batch" << QStringList{"--template", "--out-dir", "--hyst-humid"}
+                               << overview + QStringList{"--rev02", "--output"};
+    }
+
+    void commandHelp()
+    {
+        QFETCH(QString, command);
+        QFETCH(QStringList, has);
+        QFETCH(QStringList, lacks);
+        const Result r = runTool({command, "--help"});
+        QCOMPARE(r.exitCode, 0);
+        const QString text = r.out.join('\n');
+        for (const QString &h : has)
+            QVERIFY2(text.contains(h), qPrintable(h));
+        for (const QString &l : lacks)
+            QVERIFY2(!text.contains(l), qPrintable(l));
     }
 
     // What the window would refuse, and per field what it would change on
@@ -479,12 +537,12 @@ private slots:
             << defaultBlock()
             << QByteArray(R"({"variant":"current","clock":{"year":2015,"month":12,"day":15,"hour":15,"minute":17},
                 "timeError":0,"interval":1800,"minTemp":5,"maxTemp":25,"iceTemp":-5,"minHumid":45,"maxHumid":55,
-                "hystTemp":10,"hystHumid":7,"name":"TAUVO Testgerät","place":"Velmor GmbH","raw":{}})");
+                "hystTemp":10,"hystHumid":7,"name":"TAUVO Testgerät","place":"Velmor GmbH","raw":{},"formatVersion":1})");
         QTest::newRow("legacy variant")
             << legacyOf(with16({{32, 1200}, {56, 60}}))
             << QByteArray(R"({"variant":"legacy","clock":{"year":2015,"month":12,"day":15,"hour":15,"minute":17},
                 "timeError":0,"interval":60,"minTemp":12,"maxTemp":25,"iceTemp":-5,"minHumid":45,"maxHumid":55,
-                "hystTemp":10,"hystHumid":7,"name":"TAUVO Testgerät","place":"Velmor GmbH","raw":{}})");
+                "hystTemp":10,"hystHumid":7,"name":"TAUVO Testgerät","place":"Velmor GmbH","raw":{},"formatVersion":1})");
         QTest::newRow("numbers the form cannot show are kept under raw")
             << with8(
                    {{21, 0x1A}},
@@ -495,7 +553,7 @@ private slots:
                 "maxHumid":55,"hystTemp":10,"hystHumid":7,"name":"TAUVO Testgerät","place":"Velmor GmbH",
                 "raw":{"clock":{"year":21,"month":26,"day":21,"hour":21,"minute":23},"minTemp":65036,
                 "maxTemp":2550,"iceTemp":-2100,"minHumid":900,"hystTemp":105,"hystHumid":750,
-                "interval":9000,"timeError":-300}})");
+                "interval":9000,"timeError":-300},"formatVersion":1})");
     }
 
     void showJson()
@@ -598,6 +656,19 @@ private slots:
         QTest::newRow("3 h clamped to 2 h")
             << QStringList{"--interval", "3h"} << with16({{56, 7200}})
             << QStringList{"--interval: Intervall: 03:00:00 → 02:00:00 (außerhalb des Bereichs, begrenzt)"};
+        QTest::newRow("60 s is one minute") << QStringList{"--interval", "60s"} << with16({{56, 60}}) << QStringList();
+        QTest::newRow("596524 h is clamped, not wrapped")
+            << QStringList{"--interval", "596524h"} << with16({{56, 7200}})
+            << QStringList{"--interval: Intervall: 596524:00:00 → 02:00:00 (außerhalb des Bereichs, begrenzt)"};
+        QTest::newRow("hours past any number are clamped")
+            << QStringList{"--interval", "18446744073709551616h"} << with16({{56, 7200}})
+            << QStringList{"--interval: Intervall: 18446744073709551616h → 02:00:00 (außerhalb des Bereichs, "
+                           "begrenzt)"};
+        QTest::newRow("decimal comma") << QStringList{"--hyst-temp", "1,5", "--hyst-humid", "0,3"}
+                                       << with16({{52, 150}, {48, 300}}) << QStringList();
+        QTest::newRow("clock with a space and seconds")
+            << QStringList{"--clock", "2024-03-01 08:30:45"}
+            << with8({{20, 0x24}, {21, 0x03}, {22, 0x01}, {23, 0x08}, {24, 0x30}}) << QStringList();
         QTest::newRow("the last of a repeated option wins")
             << QStringList{"--interval", "2h", "--frost", "3", "--interval", "10s"} << with16({{56, 10}, {40, 300}})
             << QStringList();
@@ -821,11 +892,212 @@ private slots:
         QVERIFY(!QFile::exists(target + "/TAUVOSET.DAT"));
     }
 
+    // "-" is standard input for show and check, standard output for new
+    // and set -o; messages stay on standard error.
+    void standardStreams()
+    {
+        int exitCode = -1;
+        QCOMPARE(runToolWithInput({"new", "-"}, QByteArray(), &exitCode), defaultBlock());
+        QCOMPARE(exitCode, 0);
+        QVERIFY(!QFile::exists(path("-")));
+
+        QStringList err;
+        const QByteArray set =
+            runToolWithInput({"set", path("stream.dat"), "--frost", "30", "-o", "-"}, QByteArray(), &exitCode, &err);
+        QCOMPARE(exitCode, 2); // no such file yet
+        QVERIFY(set.isEmpty());
+        QVERIFY(writeBytes(path("stream.dat"), defaultBlock()));
+        QCOMPARE(
+            runToolWithInput({"set", path("stream.dat"), "--frost", "30", "-o", "-"}, QByteArray(), &exitCode, &err),
+            with16({{40, 2000}}));
+        QCOMPARE(exitCode, 0);
+        QCOMPARE(err, QStringList{"--frost: Frostschutztemperatur: 30 °C → 20 °C (außerhalb des Bereichs, begrenzt)"});
+        QCOMPARE(readBytes(path("stream.dat")), defaultBlock());
+
+        const QByteArray shown = runToolWithInput({"show", "-"}, legacyOf(with16({{32, 1200}})), &exitCode);
+        QCOMPARE(exitCode, 0);
+        QVERIFY2(shown.startsWith("Variante: alt, SD-Karten-Datei für Firmware vor Rev. 02 (TAUVOSETV20)\n"
+                                  "Gerätename: TAUVO Testgerät\n"),
+                 shown.constData());
+        QVERIFY(shown.contains("\nmin. Raumtemperatur: 12 °C\n"));
+
+        const QByteArray checked = runToolWithInput({"check", "-"}, with16({{56, 0}}), &exitCode);
+        QCOMPARE(exitCode, 1);
+        QCOMPARE(checked, QByteArray("-: Intervall: gespeichert 00:00:00, nach dem Öffnen 00:00:01\n"));
+        QCOMPARE(runToolWithInput({"check", "-"}, defaultBlock() + defaultBlock(), &exitCode),
+                 QByteArray("-: abgelehnt: 1024 Bytes statt 512, keine TAUVO Parameter Datei\n"));
+        QCOMPARE(exitCode, 1);
+    }
+
+    void showSeveralFiles()
+    {
+        QVERIFY(writeBytes(path("one.dat"), defaultBlock()));
+        QVERIFY(writeBytes(path("two.dat"), legacyOf(with16({{34, 3000}}))));
+        const Result r = runTool({"show", path("one.dat"), path("two.dat")});
+        QCOMPARE(r.exitCode, 0);
+        // Each file under its name, its lines indented.
+        QCOMPARE(r.out.size(), 2 * 18);
+        QCOMPARE(r.out.at(0), path("one.dat") + ":");
+        QCOMPARE(r.out.at(1), QString("  Variante: aktuell (TAUVOSETV30)"));
+        QCOMPARE(r.out.at(18), path("two.dat") + ":");
+        QCOMPARE(r.out.at(19), QString("  Variante: alt, SD-Karten-Datei für Firmware vor Rev. 02 (TAUVOSETV20)"));
+        QCOMPARE(r.out.at(26), QString("  max. Raumtemperatur: 30 °C"));
+
+        // A missing file in between: the others are still shown, exit 2.
+        const Result missing = runTool({"show", path("one.dat"), path("none.dat"), path("two.dat")});
+        QCOMPARE(missing.exitCode, 2);
+        QCOMPARE(missing.out.size(), 2 * 18);
+        QCOMPARE(missing.err, QStringList{path("none.dat") + ": nicht lesbar: Datei nicht gefunden"});
+
+        // As JSON: one document with the format version and every file.
+        QVERIFY(writeBytes(path("short.dat"), "x"));
+        QProcess process;
+        process.start(Tool, {"show", "--json", path("one.dat"), path("short.dat"), path("two.dat")});
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitCode(), 1);
+        QJsonParseError error;
+        const QJsonObject doc = QJsonDocument::fromJson(process.readAllStandardOutput(), &error).object();
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        QCOMPARE(doc.keys(), (QStringList{"files", "formatVersion"}));
+        QCOMPARE(doc.value("formatVersion").toInt(-1), 1);
+        const QJsonArray files = doc.value("files").toArray();
+        QCOMPARE(files.size(), 3);
+        QCOMPARE(files.at(0).toObject().value("file").toString(), path("one.dat"));
+        QCOMPARE(files.at(0).toObject().value("minTemp").toInt(), 5);
+        QCOMPARE(files.at(1).toObject().value("error").toString(),
+                 QString("abgelehnt: 1 Bytes statt 512, keine TAUVO Parameter Datei"));
+        QCOMPARE(files.at(2).toObject().value("variant").toString(), QString("legacy"));
+        QCOMPARE(files.at(2).toObject().value("maxTemp").toInt(), 30);
+    }
+
+    // check --json: one document, held against its schema here; -q leaves
+    // out files without findings in text and JSON.
+    void checkJson_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QStringList>("statuses"); // of ok.dat, bad.dat, short.dat, missing.dat
+        QTest::newRow("every file") << QStringList{"--json"} << QStringList{"ok", "finding", "refused", "unreadable"};
+        QTest::newRow("quiet leaves out the good ones")
+            << QStringList{"--json", "-q"} << QStringList{"finding", "refused", "unreadable"};
+    }
+
+    void checkJson()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QStringList, statuses);
+        QVERIFY(writeBytes(path("ok.dat"), defaultBlock()));
+        QVERIFY(writeBytes(path("bad.dat"), with16({{32, 3000}, {34, 2000}, {56, 0}})));
+        QVERIFY(writeBytes(path("short.dat"), "x"));
+        QFile::remove(path("missing.dat"));
+        QProcess process;
+        process.start(Tool, QStringList{"check"} + options
+                                + QStringList{path("ok.dat"), path("bad.dat"), path("short.dat"), path("missing.dat")});
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitCode(), 2);
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(process.readAllStandardOutput(), &error);
+        QCOMPARE(error.error, QJsonParseError::NoError);
+
+        // The schema: {formatVersion: 1, files: [{file, status, findings
+        // [{field, text}] | problem}]}, no other keys.
+        const QStringList fields{"clock",    "timeError", "interval", "minTemp",   "maxTemp", "minHumid",
+                                 "maxHumid", "iceTemp",   "hystTemp", "hystHumid", "name",    "place"};
+        QVERIFY(document.isObject());
+        const QJsonObject top = document.object();
+        QCOMPARE(top.keys(), (QStringList{"files", "formatVersion"}));
+        QVERIFY(top.value("formatVersion").isDouble());
+        QCOMPARE(top.value("formatVersion").toDouble(), 1.0);
+        QVERIFY(top.value("files").isArray());
+        const QJsonArray files = top.value("files").toArray();
+        QStringList gotStatuses;
+        for (const QJsonValue &value : files) {
+            QVERIFY(value.isObject());
+            const QJsonObject file = value.toObject();
+            QVERIFY(file.value("file").isString());
+            QVERIFY(file.value("status").isString());
+            const QString status = file.value("status").toString();
+            gotStatuses << status;
+            if (status == "ok" || status == "finding") {
+                QCOMPARE(file.keys(), (QStringList{"file", "findings", "status"}));
+                QVERIFY(file.value("findings").isArray());
+                const QJsonArray findings = file.value("findings").toArray();
+                QCOMPARE(findings.isEmpty(), status == "ok");
+                for (const QJsonValue &f : findings) {
+                    QCOMPARE(f.toObject().keys(), (QStringList{"field", "text"}));
+                    QVERIFY2(fields.contains(f.toObject().value("field").toString()),
+                             qPrintable(f.toObject().value("field").toString()));
+                    QVERIFY(f.toObject().value("text").isString());
+                }
+            } else {
+                QVERIFY2(status == "refused" || status == "unreadable", qPrintable(status));
+                QCOMPARE(file.keys(), (QStringList{"file", "problem", "status"}));
+                QVERIFY(file.value("problem").isString());
+            }
+        }
+        QCOMPARE(gotStatuses, statuses);
+        // The findings of bad.dat, by hand.
+        const QJsonArray bad = files.at(statuses.indexOf("finding")).toObject().value("findings").toArray();
+        QCOMPARE(bad.size(), 2);
+        QCOMPARE(bad.at(0).toObject().value("field").toString(), QString("interval"));
+        QCOMPARE(bad.at(0).toObject().value("text").toString(),
+                 QString("Intervall: gespeichert 00:00:00, nach dem Öffnen 00:00:01"));
+        QCOMPARE(bad.at(1).toObject().value("field").toString(), QString("minTemp"));
+    }
+
+    void checkQuietText()
+    {
+        QVERIFY(writeBytes(path("ok.dat"), defaultBlock()));
+        QVERIFY(writeBytes(path("bad.dat"), with16({{56, 0}})));
+        const Result quiet = runTool({"check", "-q", path("ok.dat"), path("bad.dat"), path("ok.dat")});
+        QCOMPARE(quiet.exitCode, 1);
+        QCOMPARE(quiet.out,
+                 QStringList{path("bad.dat") + ": Intervall: gespeichert 00:00:00, nach dem Öffnen 00:00:01"});
+        const Result allGood = runTool({"check", "--quiet", path("ok.dat")});
+        QCOMPARE(allGood.exitCode, 0);
+        QVERIFY(allGood.out.isEmpty());
+    }
+
+    // Text from a file reaches the terminal with its control characters
+    // escaped; JSON keeps them exactly.
+    void controlCharactersInTexts()
+    {
+        QByteArray block = defaultBlock();
+        putText(block, 448, 48, "Rot\x1b[31m\tX\nY\\");
+        putText(block, 496, 16, "A\rB");
+        QVERIFY(writeBytes(path("crafted.dat"), block));
+        const Result r = runTool({"show", path("crafted.dat")});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.out.at(1), QString("Gerätename: Rot\\x1b[31m\\tX\\nY\\\\"));
+        QCOMPARE(r.out.at(2), QString("Installationsort: A\\rB"));
+        QCOMPARE(r.out.size(), 17);
+
+        QProcess process;
+        process.start(Tool, {"show", path("crafted.dat"), "--json"});
+        QVERIFY(process.waitForFinished(30000));
+        const QJsonObject json = QJsonDocument::fromJson(process.readAllStandardOutput()).object();
+        QCOMPARE(json.value("name").toString(), QString("Rot\x1b[31m\tX\nY\\"));
+        QCOMPARE(json.value("place").toString(), QString("A\rB"));
+
+        // A name the form changes on opening, as check says it.
+        QByteArray cut = defaultBlock();
+        putText(cut, 496, 16, "\x1b");
+        cut[496 + 5] = 'Z';
+        QVERIFY(writeBytes(path("crafted.dat"), cut));
+        const Result checked = runTool({"check", path("crafted.dat")});
+        QCOMPARE(checked.out, QStringList{path("crafted.dat")
+                                          + ": Installationsort: gespeichert \"\\x1b\" (und Bytes nach dem Nullbyte: "
+                                            "1B 00 00 00 00 5A 00 00 00 00 00 00 00 00 00 00), nach dem Öffnen "
+                                            "\"\\x1b\""});
+    }
+
     void batch_data()
     {
         QTest::addColumn<QByteArray>("csv");
+        QTest::addColumn<QStringList>("options");
         QTest::addColumn<QStringList>("files");
         QTest::addColumn<QList<QByteArray>>("expected");
+        QTest::addColumn<QStringList>("messages"); // CSV stands for the batch file
+        const QStringList none;
 
         QByteArray kitchen = with16({{32, 1800}, {56, 900}});
         putText(kitchen, 448, 48,
@@ -834,36 +1106,84 @@ private slots:
         QTest::newRow("two rows") << QByteArray("file,name,min-temp,interval\n"
                                                 "kitchen.dat,\"Küche, Nord\",18,15m\n"
                                                 "hall.dat,,,2h\n")
-                                  << QStringList{"kitchen.dat", "hall.dat"}
-                                  << QList<QByteArray>{kitchen, with16({{56, 7200}})};
+                                  << none << QStringList{"kitchen.dat", "hall.dat"}
+                                  << QList<QByteArray>{kitchen, with16({{56, 7200}})} << none;
         QTest::newRow("semicolons and Windows line ends")
-            << QByteArray("file;max-temp;frost\r\nwarm.dat;35;-20\r\n") << QStringList{"warm.dat"}
-            << QList<QByteArray>{with16({{34, 3500}, {40, -2000}})};
+            << QByteArray("file;max-temp;frost\r\nwarm.dat;35;-20\r\n") << none << QStringList{"warm.dat"}
+            << QList<QByteArray>{with16({{34, 3500}, {40, -2000}})} << none;
         QTest::newRow("columns apply left to right")
-            << QByteArray("max-temp,min-temp,file\n10,20,a.dat\n") << QStringList{"a.dat"}
-            << QList<QByteArray>{with16({{32, 2000}, {34, 2100}})};
+            << QByteArray("max-temp,min-temp,file\n10,20,a.dat\n") << none << QStringList{"a.dat"}
+            << QList<QByteArray>{with16({{32, 2000}, {34, 2100}})}
+            << QStringList{"CSV: Zeile 2: min-temp: max. Raumtemperatur: 10 °C → 21 °C (vom Partnerwert verschoben)"};
         QByteArray padded = with16({{40, -300}});
         putText(padded, 496, 16, " Halle ");
         QTest::newRow("numbers may be padded, texts keep their spaces")
-            << QByteArray("file,frost,place\n a.dat , -3 , Halle \n") << QStringList{"a.dat"}
-            << QList<QByteArray>{padded};
+            << QByteArray("file,frost,place\n a.dat , -3 , Halle \n") << none << QStringList{"a.dat"}
+            << QList<QByteArray>{padded} << none;
         QByteArray quoted = defaultBlock();
         putText(quoted, 496, 16, "Raum \"A\"");
-        QTest::newRow("doubled quotes") << QByteArray("file,place\nq.dat,\"Raum \"\"A\"\"\"\n") << QStringList{"q.dat"}
-                                        << QList<QByteArray>{quoted};
+        QTest::newRow("doubled quotes") << QByteArray("file,place\nq.dat,\"Raum \"\"A\"\"\"\n") << none
+                                        << QStringList{"q.dat"} << QList<QByteArray>{quoted} << none;
+
+        // Value options: after the template, before the row's cells, on
+        // every row; what they adjust is said once.
+        QTest::newRow("value options reach every row before its cells")
+            << QByteArray("file,min-temp\na.dat,\nb.dat,10\n") << QStringList{"--min-temp", "30", "--interval", "2h"}
+            << QStringList{"a.dat", "b.dat"}
+            << QList<QByteArray>{with16({{32, 3000}, {34, 3100}, {56, 7200}}),
+                                 with16({{32, 1000}, {34, 3100}, {56, 7200}})}
+            << QStringList{"--min-temp: max. Raumtemperatur: 25 °C → 31 °C (vom Partnerwert verschoben)"};
+        QTest::newRow("options apply in the order given")
+            << QByteArray("file\na.dat\n") << QStringList{"--max-temp", "10", "--min-temp", "20"}
+            << QStringList{"a.dat"} << QList<QByteArray>{with16({{32, 2000}, {34, 2100}})}
+            << QStringList{"--min-temp: max. Raumtemperatur: 10 °C → 21 °C (vom Partnerwert verschoben)"};
+
+        // The encodings spreadsheets save in; ü is 0xFC in the block.
+        QByteArray kueche = defaultBlock();
+        putText(kueche, 448, 48,
+                "K\xfc"
+                "che");
+        QTest::newRow("Windows-1252 with semicolons")
+            << QByteArray("file;name\r\nk.dat;K\xfc"
+                          "che\r\n")
+            << none << QStringList{"k.dat"} << QList<QByteArray>{kueche}
+            << QStringList{"CSV: kein gültiges UTF-8, gelesen als Windows-1252"};
+        QTest::newRow("UTF-8 with a byte order mark")
+            << QByteArray("\xef\xbb\xbf"
+                          "file,name\nk.dat,K\xc3\xbc"
+                          "che\n")
+            << none << QStringList{"k.dat"} << QList<QByteArray>{kueche} << none;
+        QTest::newRow("UTF-16 little endian with its mark")
+            << QByteArray("\xff\xfe"
+                          "f\0i\0l\0e\0;\0n\0a\0m\0e\0\n\0k\0.\0d\0a\0t\0;\0K\0\xfc\0c\0h\0e\0",
+                          44)
+            << none << QStringList{"k.dat"} << QList<QByteArray>{kueche} << QStringList{"CSV: gelesen als UTF-16"};
+        QTest::newRow("UTF-16 big endian with its mark")
+            << QByteArray("\xfe\xff"
+                          "\0f\0i\0l\0e\0;\0n\0a\0m\0e\0\r\0k\0.\0d\0a\0t\0;\0K\0\xfc\0c\0h\0e",
+                          44)
+            << none << QStringList{"k.dat"} << QList<QByteArray>{kueche} << QStringList{"CSV: gelesen als UTF-16"};
+        QTest::newRow("CR-only line ends and a decimal comma")
+            << QByteArray("file;hyst-temp;hyst-humid\ra.dat;1,5;\rb.dat;;0,3\r") << none
+            << QStringList{"a.dat", "b.dat"} << QList<QByteArray>{with16({{52, 150}}), with16({{48, 300}})} << none;
     }
 
     void batch()
     {
         QFETCH(QByteArray, csv);
+        QFETCH(QStringList, options);
         QFETCH(QStringList, files);
         QFETCH(QList<QByteArray>, expected);
+        QFETCH(QStringList, messages);
         QTemporaryDir out;
         const QString csvFile = path("rows.csv");
         const QString templateFile = path("template.dat");
         QVERIFY(writeBytes(csvFile, csv));
         QVERIFY(writeBytes(templateFile, defaultBlock()));
-        const Result r = runTool({"batch", csvFile, "--template", templateFile, "--out-dir", out.path()});
+        const Result r =
+            runTool(QStringList{"batch", csvFile, "--template", templateFile, "--out-dir", out.path()} + options);
+        // Standard error is no terminal here: no progress, nothing extra.
+        QCOMPARE(r.err, messages.replaceInStrings("CSV", csvFile));
         QCOMPARE(r.exitCode, 0);
         QStringList sorted = files;
         sorted.sort();
@@ -892,6 +1212,14 @@ private slots:
             << QByteArray("file\n../a.dat\n") << "Zeile 2: \"../a.dat\" ist kein Dateiname im Ausgabeordner";
         QTest::newRow("missing field") << QByteArray("file,frost\na.dat,1\nb.dat\n") << "Zeile 3: 1 Felder statt 2";
         QTest::newRow("quote left open") << QByteArray("file,name\na.dat,\"open\n") << "Zeile 2: Anführungszeichen";
+        QTest::newRow("NUL byte with its line")
+            << QByteArray("file,name\na.dat,x\nb.dat,y\0z\n", 26) << "Zeile 3: enthält ein Nullbyte, keine Textdatei";
+        QTest::newRow("a row naming a folder")
+            << QByteArray("file\na.dat\nsub\n") << "Zeile 3: \"sub\" ist ein Ordner oder keine gewöhnliche Datei";
+        QTest::newRow("a cell's control characters are escaped")
+            << QByteArray("file,min-temp\na.dat,\x1b[2J\n") << "Zeile 2: --min-temp: \"\\x1b[2J\"";
+        QTest::newRow("bad value with a decimal comma in a whole number")
+            << QByteArray("file;min-temp\na.dat;1,5\n") << "Zeile 2: --min-temp: \"1,5\"";
     }
 
     void batchRefused()
@@ -903,11 +1231,62 @@ private slots:
         const QString templateFile = path("template.dat");
         QVERIFY(writeBytes(csvFile, csv));
         QVERIFY(writeBytes(templateFile, defaultBlock()));
+        QVERIFY(QDir(out.path()).mkdir("sub"));
         const Result r = runTool({"batch", csvFile, "--template", templateFile, "--out-dir", out.path()});
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.err.join('\n').contains(error), qPrintable(r.err.join('\n')));
         // Nothing written, not even the good rows.
-        QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"sub"});
+    }
+
+    void batchOptionRefused()
+    {
+        const Result r = runTool({"batch", "rows.csv", "--template", "t.dat", "--out-dir", ".", "--frost", "kalt"});
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY2(r.err.join('\n').contains("--frost: \"kalt\""), qPrintable(r.err.join('\n')));
+    }
+
+    void batchWriteFailureWritesNothing()
+    {
+        // The second row's temporary file gets a name one step too long for
+        // the file system, after the first row's was written in full.
+        QTemporaryDir out;
+        const QString csvFile = path("rows.csv");
+        const QString templateFile = path("template.dat");
+        const QString longName = QString(250, 'n');
+        QVERIFY(writeBytes(csvFile, "file\na.dat\n" + longName.toLatin1() + "\nc.dat\n"));
+        QVERIFY(writeBytes(templateFile, defaultBlock()));
+        QVERIFY(writeBytes(out.filePath("c.dat"), "old"));
+        const Result r = runTool({"batch", csvFile, "--template", templateFile, "--out-dir", out.path()});
+        QCOMPARE(r.exitCode, 2);
+        QCOMPARE(r.err, (QStringList{out.filePath(longName) + ": Fehler beim Schreiben der Datei !",
+                                     "Keine Datei geschrieben."}));
+        QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"c.dat"});
+        QCOMPARE(readBytes(out.filePath("c.dat")), QByteArray("old"));
+    }
+
+    void batchProgressOnATerminal()
+    {
+        // script(1) gives the tool a terminal; its output is what the
+        // terminal got.
+        if (QStandardPaths::findExecutable("script").isEmpty())
+            QSKIP("script(1) is not installed");
+        QTemporaryDir out;
+        const QString csvFile = path("rows.csv");
+        const QString templateFile = path("template.dat");
+        QVERIFY(writeBytes(csvFile, "file\na.dat\nb.dat\n"));
+        QVERIFY(writeBytes(templateFile, defaultBlock()));
+        const QString command = QStringList{Tool,        "batch",    csvFile, "--template", templateFile,
+                                            "--out-dir", out.path(), "2>&1",  ">/dev/null"}
+                                    .join(' ');
+        QProcess process;
+        process.start("script", {"-qec", command, "/dev/null"});
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitCode(), 0);
+        QCOMPARE(process.readAllStandardOutput(),
+                 QByteArray("\r1 von 2 Dateien geschrieben\x1b[K\r2 von 2 Dateien geschrieben\x1b[K\r\n"));
     }
 };
 

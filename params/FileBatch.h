@@ -1,0 +1,65 @@
+#ifndef FILEBATCH_H
+#define FILEBATCH_H
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QTemporaryFile;
+
+// Several files written as one: every new content goes to a temporary file
+// beside its target and onto the medium first, and only when all of them
+// are complete are they renamed into place. A failure while writing leaves
+// every target as it was. A rename can still fail after others succeeded
+// (the medium pulled, a folder made at a target meanwhile); then the files
+// already in place are named, since they cannot be taken back.
+class FileBatch
+{
+public:
+    enum Outcome {
+        Ok,
+        TargetNotRegular, // a target exists and is a folder, pipe, device, ...
+        WriteFailed,      // a temporary could not be made or written: nothing changed
+        RenameFailed,     // some files are in place, see placed()
+    };
+
+    // done of total files, for a progress display.
+    using Progress = std::function<void(int done, int total)>;
+
+    FileBatch();
+    ~FileBatch();
+    FileBatch(const FileBatch &) = delete;
+    FileBatch &operator=(const FileBatch &) = delete;
+
+    void add(const QString &path, const QByteArray &data);
+
+    // True when path is free or a regular file (a link is followed), so
+    // that a batch can refuse a target before anything is written.
+    static bool isWritableTarget(const QString &path);
+
+    // Checks every target and writes every temporary; nothing is in place
+    // yet. On failure all temporaries are gone again.
+    Outcome prepare(const Progress &progress = Progress());
+    // Renames the prepared temporaries into place, in the order added.
+    Outcome commit();
+    // prepare() and then commit().
+    Outcome write(const Progress &progress = Progress());
+
+    // The target that failed, for the message.
+    QString failedPath() const { return failed; }
+    // The targets replaced before a rename failed, in the order added.
+    QStringList placed() const { return placedPaths; }
+
+private:
+    struct Entry;
+    void discard();
+
+    std::vector<Entry> entries;
+    QString failed;
+    QStringList placedPaths;
+};
+
+#endif // FILEBATCH_H

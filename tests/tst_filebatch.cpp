@@ -1,0 +1,137 @@
+// Several files written as one: nothing in place before all are complete,
+// and a rename that fails halfway names what was already replaced.
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "params/FileBatch.h"
+
+namespace {
+
+bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.flush();
+}
+
+QByteArray readBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+} // namespace
+
+class TestFileBatch : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void writesAllAndKeepsTheMode()
+    {
+        QTemporaryDir dir;
+        const QString a = dir.filePath("a.dat");
+        const QString b = dir.filePath("b.dat");
+        QVERIFY(writeBytes(b, "old"));
+        QVERIFY(QFile::setPermissions(b, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
+        FileBatch batch;
+        batch.add(a, "one");
+        batch.add(b, "two");
+        QList<int> done;
+        QCOMPARE(batch.write([&done](int n, int total) { done << n * 10 + total; }), FileBatch::Ok);
+        QCOMPARE(done, (QList<int>{12, 22}));
+        QCOMPARE(readBytes(a), QByteArray("one"));
+        QCOMPARE(readBytes(b), QByteArray("two"));
+        QCOMPARE(QFile::permissions(b) & 0x0FFF,
+                 QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ReadGroup);
+        QCOMPARE(entries(dir.path()), (QStringList{"a.dat", "b.dat"}));
+        QCOMPARE(batch.placed(), (QStringList{a, b}));
+    }
+
+    void targetThatIsNoFileWritesNothing_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("folder") << "folder";
+        QTest::newRow("named pipe") << "pipe";
+        QTest::newRow("link to a folder") << "link";
+    }
+
+    void targetThatIsNoFileWritesNothing()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        const QString a = dir.filePath("a.dat");
+        const QString bad = dir.filePath("bad");
+        if (kind == "folder") {
+            QVERIFY(QDir(dir.path()).mkdir("bad"));
+        } else if (kind == "pipe") {
+            QCOMPARE(QProcess::execute("mkfifo", {bad}), 0);
+        } else {
+            QVERIFY(QDir(dir.path()).mkdir("sub"));
+            QVERIFY(QFile::link(dir.filePath("sub"), bad));
+        }
+        const QStringList before = entries(dir.path());
+        FileBatch batch;
+        batch.add(a, "one");
+        batch.add(bad, "two");
+        QCOMPARE(batch.write(), FileBatch::TargetNotRegular);
+        QCOMPARE(batch.failedPath(), bad);
+        QCOMPARE(entries(dir.path()), before);
+    }
+
+    void writeFailureLeavesEverythingAsItWas()
+    {
+        // The second target's temporary gets a name one step too long for
+        // the file system, after the first was written in full.
+        QTemporaryDir dir;
+        const QString a = dir.filePath("a.dat");
+        const QString c = dir.filePath("c.dat");
+        const QString tooLong = dir.filePath(QString(250, 'n'));
+        QVERIFY(writeBytes(c, "old"));
+        FileBatch batch;
+        batch.add(a, "one");
+        batch.add(tooLong, "two");
+        batch.add(c, "three");
+        QCOMPARE(batch.write(), FileBatch::WriteFailed);
+        QCOMPARE(batch.failedPath(), tooLong);
+        QVERIFY(batch.placed().isEmpty());
+        QCOMPARE(entries(dir.path()), QStringList{"c.dat"});
+        QCOMPARE(readBytes(c), QByteArray("old"));
+    }
+
+    void renameFailingHalfwayNamesWhatIsInPlace()
+    {
+        QTemporaryDir dir;
+        const QString a = dir.filePath("a.dat");
+        const QString b = dir.filePath("b.dat");
+        const QString c = dir.filePath("c.dat");
+        QVERIFY(writeBytes(c, "old"));
+        FileBatch batch;
+        batch.add(a, "one");
+        batch.add(b, "two");
+        batch.add(c, "three");
+        QCOMPARE(batch.prepare(), FileBatch::Ok);
+        // Nothing in place yet, the temporaries beside their targets.
+        QVERIFY(!QFile::exists(a));
+        QCOMPARE(entries(dir.path()).size(), 4);
+        // A folder appears where the second file goes.
+        QVERIFY(QDir(dir.path()).mkdir("b.dat"));
+        QCOMPARE(batch.commit(), FileBatch::RenameFailed);
+        QCOMPARE(batch.failedPath(), b);
+        QCOMPARE(batch.placed(), QStringList{a});
+        QCOMPARE(readBytes(a), QByteArray("one"));
+        QCOMPARE(readBytes(c), QByteArray("old"));
+        // No temporary is left behind.
+        QCOMPARE(entries(dir.path()), (QStringList{"a.dat", "b.dat", "c.dat"}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFileBatch)
+#include "tst_filebatch.moc"
