@@ -37,7 +37,7 @@ enum class FieldEncoding {
 // is stored, which control shows it and with which range, and the words
 // people and scripts know it by. Adding or changing a field means changing
 // its row in BlockLayout::Fields and nothing else.
-struct BlockField
+struct ParameterField
 {
     FormField field; // the control it fills (the interval: the first of its three boxes)
     int offset;      // from the first byte of the block
@@ -70,7 +70,7 @@ public:
     static constexpr int NoTimeError = -199;
 
     // In the order the window fills the form.
-    static constexpr BlockField Fields[] = {
+    static constexpr ParameterField Fields[] = {
         {FormField::Date, 20, 3, FieldEncoding::ClockDate, false, false, 1, 1, 0, 0, nullptr, nullptr, "clock", "clock",
          "now|YYYY-MM-DDTHH:MM",
          QT_TRANSLATE_NOOP("ValueOptions", "Datum und Uhrzeit für die Uhr des Geräts, now für jetzt."),
@@ -127,20 +127,20 @@ public:
     // The row of the block field that fills this control; the interval's
     // three boxes share the row of FormField::Hours. nullptr for Minutes
     // and Seconds.
-    static constexpr const BlockField *find(FormField field)
+    static constexpr const ParameterField *find(FormField field)
     {
-        for (const BlockField &f : Fields) {
+        for (const ParameterField &f : Fields) {
             if (f.field == field)
                 return &f;
         }
         return nullptr;
     }
-    static constexpr const BlockField &of(FormField field) { return *find(field); }
+    static constexpr const ParameterField &of(FormField field) { return *find(field); }
 
     // The field's label, sheet label and unit in the window's language.
-    static QString label(const BlockField &f) { return tr(f.label); }
-    static QString sheetLabel(const BlockField &f) { return f.sheetLabel ? tr(f.sheetLabel) : QString(); }
-    static QString unit(const BlockField &f) { return *f.unit ? tr(f.unit) : QString(); }
+    static QString label(const ParameterField &f) { return tr(f.label); }
+    static QString sheetLabel(const ParameterField &f) { return f.sheetLabel ? tr(f.sheetLabel) : QString(); }
+    static QString unit(const ParameterField &f) { return *f.unit ? tr(f.unit) : QString(); }
 };
 
 #endif // BLOCKLAYOUT_H

@@ -36,7 +36,7 @@ FormModel::Range FormModel::rangeOf(FormField field)
 {
     // The interval's boxes: whole hours up to the longest interval, minutes
     // and seconds of a clock.
-    const BlockField &interval = BlockLayout::of(FormField::Hours);
+    const ParameterField &interval = BlockLayout::of(FormField::Hours);
     switch (field) {
     case FormField::Hours:
         return {0, interval.maximum / 3600};
@@ -48,7 +48,7 @@ FormModel::Range FormModel::rangeOf(FormField field)
     }
     if (!isNumeric(field))
         return {0, 0};
-    const BlockField &f = BlockLayout::of(field);
+    const ParameterField &f = BlockLayout::of(field);
     return {f.minimum, f.maximum};
 }
 
@@ -65,7 +65,7 @@ QDate FormModel::maximumDate()
 
 int FormModel::maxLengthOf(FormField field)
 {
-    const BlockField *f = BlockLayout::find(field);
+    const ParameterField *f = BlockLayout::find(field);
     return f && f->encoding == FieldEncoding::Text ? f->width : 0;
 }
 
@@ -101,7 +101,7 @@ FormModel::FormModel(const ParameterValues &start)
     const QTime time(start.hour, start.minute);
     currentTime = time.isValid() ? time : QTime(0, 0);
 
-    for (const BlockField &f : BlockLayout::Fields) {
+    for (const ParameterField &f : BlockLayout::Fields) {
         if (f.encoding == FieldEncoding::Text) {
             *textOf(f.field) = (start.*f.text).left(f.width);
         } else if (f.field == FormField::Hours) {
@@ -210,7 +210,7 @@ void FormModel::fill(const ParameterBlock &block)
 
     setDate(v.year, v.month, v.day);
     setTime(v.hour, v.minute);
-    for (const BlockField &f : BlockLayout::Fields) {
+    for (const ParameterField &f : BlockLayout::Fields) {
         if (f.encoding == FieldEncoding::Text) {
             setText(f.field, v.*f.text);
         } else if (f.field == FormField::Hours) {
@@ -242,7 +242,7 @@ ParameterValues FormModel::values() const
     v.day = currentDate.day();
     v.hour = currentTime.hour();
     v.minute = currentTime.minute();
-    for (const BlockField &f : BlockLayout::Fields) {
+    for (const ParameterField &f : BlockLayout::Fields) {
         if (f.encoding == FieldEncoding::Text)
             v.*f.text = text(f.field);
         else if (f.field == FormField::Hours)

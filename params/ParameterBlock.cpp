@@ -93,7 +93,7 @@ ParameterBlock ParameterBlock::encode(const ParameterValues &v)
     block.setByte(ClockHourOffset, toBcd(v.hour));
     block.setByte(ClockMinuteOffset, toBcd(v.minute));
 
-    for (const BlockField &f : BlockLayout::Fields) {
+    for (const ParameterField &f : BlockLayout::Fields) {
         if (f.encoding == FieldEncoding::Number)
             block.setUint16(f.offset, quint16(v.*f.number * f.scale));
         else if (f.encoding == FieldEncoding::Text)
@@ -110,7 +110,7 @@ ParameterValues ParameterBlock::decode() const
     v.day = fromBcd(byteAt(ClockDayOffset));
     v.hour = fromBcd(byteAt(ClockHourOffset));
     v.minute = fromBcd(byteAt(ClockMinuteOffset));
-    for (const BlockField &f : BlockLayout::Fields) {
+    for (const ParameterField &f : BlockLayout::Fields) {
         if (f.encoding == FieldEncoding::Number) {
             // int division truncates toward zero, also for a negative frost
             // temperature.
@@ -127,7 +127,7 @@ ParameterBlock ParameterBlock::legacyCardVariant() const
 {
     ParameterBlock legacy = *this;
     std::memcpy(legacy.bytes.data() + MagicOffset, LegacyMagic, MagicLength);
-    for (const BlockField &f : BlockLayout::Fields) {
+    for (const ParameterField &f : BlockLayout::Fields) {
         if (f.legacyBigEndian)
             qToBigEndian<quint16>(uint16At(f.offset), legacy.bytes.data() + f.offset);
     }
