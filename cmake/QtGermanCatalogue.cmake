@@ -1,6 +1,8 @@
 # Qt's own German catalogue (qtbase_de.qm) comes from the system's Qt
 # translations (Debian: qttranslations5-l10n). It is located here and
-# compiled into the program under :/res/resources/qtbase_de.qm.
+# compiled into the program under :/res/resources/qtbase_de.qm. It is stored
+# uncompressed: rcc would pack it to a third, but every start would then
+# unpack all of it before QTranslator can map it.
 get_target_property(_tauvo_qmake Qt${TAUVO_QT_MAJOR}::qmake IMPORTED_LOCATION)
 execute_process(COMMAND ${_tauvo_qmake} -query QT_INSTALL_TRANSLATIONS
                 OUTPUT_VARIABLE _tauvo_qt_translations
@@ -16,7 +18,7 @@ set(TAUVO_QT_CATALOGUE_QRC ${CMAKE_CURRENT_BINARY_DIR}/qtcatalogue.qrc)
 file(WRITE ${TAUVO_QT_CATALOGUE_QRC}.in
 "<RCC>
   <qresource prefix=\"/res\">
-    <file alias=\"resources/qtbase_de.qm\">${TAUVO_QTBASE_DE_QM}</file>
+    <file alias=\"resources/qtbase_de.qm\" compression-algorithm=\"none\">${TAUVO_QTBASE_DE_QM}</file>
   </qresource>
 </RCC>
 ")

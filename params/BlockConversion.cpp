@@ -3,6 +3,7 @@
 #include "app/MainWindow.h"
 
 #include "params/FormModel.h"
+#include "simulation/SimulationClass.h"
 
 ParameterValues MainWindow::formValues() const
 {
@@ -39,6 +40,9 @@ void MainWindow::buildBlockFromForm()
 // already obeys every rule, none of them moves another value for good.
 void MainWindow::fillFormFromBlock()
 {
+    // The simulation sees every limit as it changes, but lays its advice out
+    // once, for where the limits end.
+    const SimulationClass::AdviceBatch batch(simulation);
     FormModel form(formValues());
     form.setTime(ui.editTime->time()); // with its seconds, kept when the block's time is invalid
     form.fill(paramBlock);

@@ -34,34 +34,22 @@ QString shownTime(int hour, int minute)
 
 FormModel::Range FormModel::rangeOf(FormField field)
 {
+    // The interval's boxes: whole hours up to the longest interval, minutes
+    // and seconds of a clock.
+    const ParameterField &interval = BlockLayout::of(FormField::Hours);
     switch (field) {
-    case FormField::TimeError:
-        return {-199, 199};
     case FormField::Hours:
-        return {0, 2};
+        return {0, interval.maximum / 3600};
     case FormField::Minutes:
     case FormField::Seconds:
         return {0, 59};
-    case FormField::MinTemp:
-        return {0, 39};
-    case FormField::MaxTemp:
-        return {1, 40};
-    case FormField::MinHumid:
-        return {10, 89};
-    case FormField::MaxHumid:
-        return {11, 90};
-    case FormField::IceTemp:
-        return {-20, 20};
-    case FormField::HystTemp:
-    case FormField::HystHumid:
-        return {0, 50};
-    case FormField::Date:
-    case FormField::Time:
-    case FormField::Name:
-    case FormField::Place:
+    default:
         break;
     }
-    return {0, 0};
+    if (!isNumeric(field))
+        return {0, 0};
+    const ParameterField &f = BlockLayout::of(field);
+    return {f.minimum, f.maximum};
 }
 
 // The date editor has no range of its own, so the toolkit's defaults hold.
@@ -77,11 +65,8 @@ QDate FormModel::maximumDate()
 
 int FormModel::maxLengthOf(FormField field)
 {
-    if (field == FormField::Name)
-        return ParameterBlock::NameLength;
-    if (field == FormField::Place)
-        return ParameterBlock::PlaceLength;
-    return 0;
+    const ParameterField *f = BlockLayout::find(field);
+    return f && f->encoding == FieldEncoding::Text ? f->width : 0;
 }
 
 int FormModel::maximumForMinimum(int minimum, int currentMaximum)
@@ -116,23 +101,37 @@ FormModel::FormModel(const ParameterValues &start)
     const QTime time(start.hour, start.minute);
     currentTime = time.isValid() ? time : QTime(0, 0);
 
-    const auto show = [this](FormField field, int value) {
-        const Range range = rangeOf(field);
-        number(field) = qBound(range.minimum, value, range.maximum);
-    };
-    show(FormField::TimeError, start.timeError);
-    show(FormField::Hours, start.interval / 3600);
-    show(FormField::Minutes, (start.interval % 3600) / 60);
-    show(FormField::Seconds, start.interval % 60);
-    show(FormField::MinTemp, start.minTemp);
-    show(FormField::MaxTemp, start.maxTemp);
-    show(FormField::MinHumid, start.minHumid);
-    show(FormField::MaxHumid, start.maxHumid);
-    show(FormField::IceTemp, start.iceTemp);
-    show(FormField::HystTemp, start.hystTemp);
-    show(FormField::HystHumid, start.hystHumid);
-    name = start.name.left(maxLengthOf(FormField::Name));
-    place = start.place.left(maxLengthOf(FormField::Place));
+    for (const ParameterField &f : BlockLayout::Fields) {
+        if (f.encoding == FieldEncoding::Text) {
+            *textOf(f.field) = (start.*f.text).left(f.width);
+        } else if (f.field == FormField::Hours) {
+            const int seconds = start.*f.number;
+            show(FormField::Hours, seconds / 3600);
+            show(FormField::Minutes, (seconds % 3600) / 60);
+            show(FormField::Seconds, seconds % 60);
+        } else if (f.encoding == FieldEncoding::Number) {
+            show(f.field, start.*f.number);
+        }
+    }
+
+    // A minimum not below its maximum is no state the form can reach, and
+    // the block built from it would open differently (the interlocks run on
+    // the way in). As in the fill, the maximum, set after its minimum,
+    // wins. The interval boxes keep what they show: a fresh window's
+    // 0:00:00 is a real state, which the next fill settles.
+    number(FormField::MinTemp) = minimumForMaximum(number(FormField::MaxTemp), number(FormField::MinTemp));
+    number(FormField::MinHumid) = minimumForMaximum(number(FormField::MaxHumid), number(FormField::MinHumid));
+}
+
+void FormModel::show(FormField field, int value)
+{
+    const Range range = rangeOf(field);
+    number(field) = qBound(range.minimum, value, range.maximum);
+}
+
+QString *FormModel::textOf(FormField field)
+{
+    return field == FormField::Name ? &name : field == FormField::Place ? &place : nullptr;
 }
 
 void FormModel::setValue(FormField field, int value)
@@ -192,7 +191,7 @@ void FormModel::setTime(int hour, int minute)
 
 void FormModel::setText(FormField field, const QString &text)
 {
-    QString *target = field == FormField::Name ? &name : field == FormField::Place ? &place : nullptr;
+    QString *target = textOf(field);
     if (!target)
         return;
     // The line edit cuts at its maximum length, counted in UTF-16 units.
@@ -211,22 +210,18 @@ void FormModel::fill(const ParameterBlock &block)
 
     setDate(v.year, v.month, v.day);
     setTime(v.hour, v.minute);
-    setValue(FormField::TimeError, v.timeError);
-
-    setValue(FormField::Hours, v.interval / 3600);
-    setValue(FormField::Minutes, (v.interval % 3600) / 60);
-    setValue(FormField::Seconds, v.interval % 60);
-
-    setValue(FormField::MinTemp, v.minTemp);
-    setValue(FormField::MaxTemp, v.maxTemp);
-    setValue(FormField::MinHumid, v.minHumid);
-    setValue(FormField::MaxHumid, v.maxHumid);
-    setValue(FormField::IceTemp, v.iceTemp);
-    setValue(FormField::HystTemp, v.hystTemp);
-    setValue(FormField::HystHumid, v.hystHumid);
-
-    setText(FormField::Name, v.name);
-    setText(FormField::Place, v.place);
+    for (const ParameterField &f : BlockLayout::Fields) {
+        if (f.encoding == FieldEncoding::Text) {
+            setText(f.field, v.*f.text);
+        } else if (f.field == FormField::Hours) {
+            const int seconds = v.*f.number;
+            setValue(FormField::Hours, seconds / 3600);
+            setValue(FormField::Minutes, (seconds % 3600) / 60);
+            setValue(FormField::Seconds, seconds % 60);
+        } else if (f.encoding == FieldEncoding::Number) {
+            setValue(f.field, v.*f.number);
+        }
+    }
 
     // A box that already showed its value ran no rule; the interval must
     // still end in an allowed combination (the limits need nothing here:
@@ -247,17 +242,14 @@ ParameterValues FormModel::values() const
     v.day = currentDate.day();
     v.hour = currentTime.hour();
     v.minute = currentTime.minute();
-    v.timeError = value(FormField::TimeError);
-    v.interval = interval().total();
-    v.minTemp = value(FormField::MinTemp);
-    v.maxTemp = value(FormField::MaxTemp);
-    v.minHumid = value(FormField::MinHumid);
-    v.maxHumid = value(FormField::MaxHumid);
-    v.iceTemp = value(FormField::IceTemp);
-    v.hystTemp = value(FormField::HystTemp);
-    v.hystHumid = value(FormField::HystHumid);
-    v.name = name;
-    v.place = place;
+    for (const ParameterField &f : BlockLayout::Fields) {
+        if (f.encoding == FieldEncoding::Text)
+            v.*f.text = text(f.field);
+        else if (f.field == FormField::Hours)
+            v.*f.number = interval().total();
+        else if (f.encoding == FieldEncoding::Number)
+            v.*f.number = value(f.field);
+    }
     return v;
 }
 

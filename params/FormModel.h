@@ -8,25 +8,6 @@
 
 #include "params/ParameterBlock.h"
 
-// The controls of the parameter form, in the order a block fills them.
-enum class FormField {
-    Date,
-    Time,
-    TimeError,
-    Hours,
-    Minutes,
-    Seconds,
-    MinTemp,
-    MaxTemp,
-    MinHumid,
-    MaxHumid,
-    IceTemp,
-    HystTemp,
-    HystHumid,
-    Name,
-    Place,
-};
-
 // One change the form's rules made to a value on its way into the form.
 struct FormAdjustment
 {
@@ -89,9 +70,12 @@ public:
     static Interval normaliseInterval(Interval interval);
 
     // A form showing the given values (as a new window shows the built-in
-    // block before anything is loaded). No rule runs; a value outside its
-    // control's range shows clamped, an invalid date or time as the
-    // editors' defaults 2000-01-01 and 00:00, a text cut to its length.
+    // block before anything is loaded). Nothing is recorded, but the form
+    // never shows a value outside its control's range (it shows clamped)
+    // nor a minimum that is not below its maximum (it shows one below, as
+    // the fill would leave it); an invalid date or time shows as the
+    // editors' defaults 2000-01-01 and 00:00, a text cut to its length. The
+    // interval boxes show the values as they are (a new window's 0:00:00).
     explicit FormModel(const ParameterValues &start = ParameterBlock::defaultBlock().decode());
 
     // As the user (or the window's fill) sets one control: clamped to its
@@ -106,7 +90,8 @@ public:
     void setTime(int hour, int minute);
 
     // The fill rules: every field of the block in the form's order, then
-    // the limits and the interval rule once more.
+    // the interval rule once more (the window's refresh of the limits after
+    // its fill only updates displays, so it has no part here).
     void fill(const ParameterBlock &block);
     // The block the window would write from this form.
     ParameterBlock build() const;
@@ -129,6 +114,9 @@ private:
     static constexpr int NumericCount = int(FormField::HystHumid) - int(FormField::TimeError) + 1;
 
     int &number(FormField field);
+    QString *textOf(FormField field);
+    // Shows a value as a control set up with it does: clamped, no rule.
+    void show(FormField field, int value);
     // A control takes a value (clamped silently, as the widget does) and,
     // when it changed, runs the control's rule, as the value-changed signal
     // runs the window's slot at once.

@@ -16,13 +16,6 @@ const quint8 Pattern[4] = {0x33, 0x55, 0x77, 0x99};
 // The byte for a number that has no two-digit BCD form.
 constexpr quint8 InvalidBcd = 0xFF;
 
-// The 16-bit fields that older firmware reads big-endian.
-const int LegacySwappedFields[] = {
-    ParameterBlock::MinTempOffset,  ParameterBlock::MaxTempOffset,  ParameterBlock::MinHumidOffset,
-    ParameterBlock::MaxHumidOffset, ParameterBlock::IceTempOffset,  ParameterBlock::HystHumidOffset,
-    ParameterBlock::HystTempOffset, ParameterBlock::IntervalOffset,
-};
-
 } // namespace
 
 quint8 toBcd(int n)
@@ -100,18 +93,12 @@ ParameterBlock ParameterBlock::encode(const ParameterValues &v)
     block.setByte(ClockHourOffset, toBcd(v.hour));
     block.setByte(ClockMinuteOffset, toBcd(v.minute));
 
-    block.setUint16(TimeErrorOffset, quint16(v.timeError));
-    block.setUint16(IntervalOffset, quint16(v.interval));
-    block.setUint16(MinTempOffset, quint16(v.minTemp * 100));
-    block.setUint16(MaxTempOffset, quint16(v.maxTemp * 100));
-    block.setUint16(MinHumidOffset, quint16(v.minHumid * 100));
-    block.setUint16(MaxHumidOffset, quint16(v.maxHumid * 100));
-    block.setUint16(IceTempOffset, quint16(v.iceTemp * 100));
-    block.setUint16(HystHumidOffset, quint16(v.hystHumid * 100));
-    block.setUint16(HystTempOffset, quint16(v.hystTemp * 10));
-
-    block.setText(NameOffset, NameLength, v.name);
-    block.setText(PlaceOffset, PlaceLength, v.place);
+    for (const ParameterField &f : BlockLayout::Fields) {
+        if (f.encoding == FieldEncoding::Number)
+            block.setUint16(f.offset, quint16(v.*f.number * f.scale));
+        else if (f.encoding == FieldEncoding::Text)
+            block.setText(f.offset, f.width, v.*f.text);
+    }
     return block;
 }
 
@@ -123,17 +110,16 @@ ParameterValues ParameterBlock::decode() const
     v.day = fromBcd(byteAt(ClockDayOffset));
     v.hour = fromBcd(byteAt(ClockHourOffset));
     v.minute = fromBcd(byteAt(ClockMinuteOffset));
-    v.timeError = int16At(TimeErrorOffset);
-    v.interval = uint16At(IntervalOffset);
-    v.minTemp = uint16At(MinTempOffset) / 100;
-    v.maxTemp = uint16At(MaxTempOffset) / 100;
-    v.minHumid = uint16At(MinHumidOffset) / 100;
-    v.maxHumid = uint16At(MaxHumidOffset) / 100;
-    v.iceTemp = int16At(IceTempOffset) / 100; // truncates toward zero
-    v.hystTemp = uint16At(HystTempOffset) / 10;
-    v.hystHumid = uint16At(HystHumidOffset) / 100;
-    v.name = textAt(NameOffset, NameLength);
-    v.place = textAt(PlaceOffset, PlaceLength);
+    for (const ParameterField &f : BlockLayout::Fields) {
+        if (f.encoding == FieldEncoding::Number) {
+            // int division truncates toward zero, also for a negative frost
+            // temperature.
+            const int stored = f.isSigned ? int(int16At(f.offset)) : int(uint16At(f.offset));
+            v.*f.number = stored / f.scale;
+        } else if (f.encoding == FieldEncoding::Text) {
+            v.*f.text = textAt(f.offset, f.width);
+        }
+    }
     return v;
 }
 
@@ -141,8 +127,10 @@ ParameterBlock ParameterBlock::legacyCardVariant() const
 {
     ParameterBlock legacy = *this;
     std::memcpy(legacy.bytes.data() + MagicOffset, LegacyMagic, MagicLength);
-    for (int offset : LegacySwappedFields)
-        qToBigEndian<quint16>(uint16At(offset), legacy.bytes.data() + offset);
+    for (const ParameterField &f : BlockLayout::Fields) {
+        if (f.legacyBigEndian)
+            qToBigEndian<quint16>(uint16At(f.offset), legacy.bytes.data() + f.offset);
+    }
     return legacy;
 }
 

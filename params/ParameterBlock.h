@@ -7,31 +7,12 @@
 
 #include <array>
 
+#include "params/BlockLayout.h"
+#include "params/ParameterValues.h"
+
 // Packed BCD as the device's clock expects it.
 quint8 toBcd(int n);
 int fromBcd(quint8 b);
-
-// The values of one parameter set in the units of the form: clock fields as
-// plain numbers, limits as the sliders hold them, the interval in seconds.
-struct ParameterValues
-{
-    int year = 2000;
-    int month = 1;
-    int day = 1;
-    int hour = 0;
-    int minute = 0;
-    int timeError = 0;
-    int interval = 0;
-    int minTemp = 0;
-    int maxTemp = 0;
-    int minHumid = 0;
-    int maxHumid = 0;
-    int iceTemp = 0;
-    int hystHumid = 0;
-    int hystTemp = 0;
-    QString name;
-    QString place;
-};
 
 // The 512-byte device parameter record: the settings value, the content of
 // a project file and of the SD-card file. Numbers are little-endian; the
@@ -41,28 +22,29 @@ class ParameterBlock
 public:
     static constexpr int Size = 512;
 
-    // Field offsets and widths.
+    // Field offsets and widths; the fields themselves are described in
+    // BlockLayout.
     static constexpr int MagicOffset = 0;
     static constexpr int MagicLength = 11;
     static constexpr int PatternOffset = 12;
-    static constexpr int ClockYearOffset = 20;
-    static constexpr int ClockMonthOffset = 21;
-    static constexpr int ClockDayOffset = 22;
-    static constexpr int ClockHourOffset = 23;
-    static constexpr int ClockMinuteOffset = 24;
-    static constexpr int MinTempOffset = 32;
-    static constexpr int MaxTempOffset = 34;
-    static constexpr int MinHumidOffset = 36;
-    static constexpr int MaxHumidOffset = 38;
-    static constexpr int IceTempOffset = 40;
-    static constexpr int HystHumidOffset = 48;
-    static constexpr int HystTempOffset = 52;
-    static constexpr int IntervalOffset = 56;
-    static constexpr int TimeErrorOffset = 58;
-    static constexpr int NameOffset = 448;
-    static constexpr int NameLength = 48;
-    static constexpr int PlaceOffset = 496;
-    static constexpr int PlaceLength = 16;
+    static constexpr int ClockYearOffset = BlockLayout::of(FormField::Date).offset;
+    static constexpr int ClockMonthOffset = ClockYearOffset + 1;
+    static constexpr int ClockDayOffset = ClockYearOffset + 2;
+    static constexpr int ClockHourOffset = BlockLayout::of(FormField::Time).offset;
+    static constexpr int ClockMinuteOffset = ClockHourOffset + 1;
+    static constexpr int MinTempOffset = BlockLayout::of(FormField::MinTemp).offset;
+    static constexpr int MaxTempOffset = BlockLayout::of(FormField::MaxTemp).offset;
+    static constexpr int MinHumidOffset = BlockLayout::of(FormField::MinHumid).offset;
+    static constexpr int MaxHumidOffset = BlockLayout::of(FormField::MaxHumid).offset;
+    static constexpr int IceTempOffset = BlockLayout::of(FormField::IceTemp).offset;
+    static constexpr int HystHumidOffset = BlockLayout::of(FormField::HystHumid).offset;
+    static constexpr int HystTempOffset = BlockLayout::of(FormField::HystTemp).offset;
+    static constexpr int IntervalOffset = BlockLayout::of(FormField::Hours).offset;
+    static constexpr int TimeErrorOffset = BlockLayout::of(FormField::TimeError).offset;
+    static constexpr int NameOffset = BlockLayout::of(FormField::Name).offset;
+    static constexpr int NameLength = BlockLayout::of(FormField::Name).width;
+    static constexpr int PlaceOffset = BlockLayout::of(FormField::Place).offset;
+    static constexpr int PlaceLength = BlockLayout::of(FormField::Place).width;
 
     static const char *const CurrentMagic; // "TAUVOSETV30"
     static const char *const LegacyMagic;  // "TAUVOSETV20"

@@ -12,6 +12,7 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 
+#include "params/BlockLayout.h"
 #include "params/SafeFileAccess.h"
 #include "report/ParameterSheet.h"
 
@@ -21,25 +22,29 @@ constexpr int ReportResolution = 600;
 // The one-page sheet is some ten kilobytes; anything near this is broken.
 constexpr qint64 LargestSheet = 64 * 1024 * 1024;
 
-// The sheet shows what the form shows, not the last block built from it.
-ParameterSheet::Values valuesFromForm(const Ui::MainDialog &form)
+// The sheet shows what the form shows, not the last block built from it:
+// the values the block would be built from now, with the hystereses in
+// their unit (the sliders count tenths), and the date and time as the
+// editors display them.
+ParameterSheet::Values sheetValues(const Ui::MainDialog &form, const ParameterValues &v)
 {
+    const auto inUnits = [](FormField field, int steps) { return double(steps) / BlockLayout::of(field).stepsPerUnit; };
     ParameterSheet::Values values;
-    values.name = form.editName->text();
-    values.place = form.editPlace->text();
+    values.name = v.name;
+    values.place = v.place;
     values.date = form.editDate->text();
     values.time = form.editTime->text();
-    values.timeError = form.spinTimeError->value();
-    values.hour = form.spinHour->value();
-    values.minute = form.spinMinute->value();
-    values.second = form.spinSecond->value();
-    values.minTemp = form.slideMinTemp->value();
-    values.maxTemp = form.slideMaxTemp->value();
-    values.iceTemp = form.slideIceTemp->value();
-    values.minHumid = form.slideMinHumid->value();
-    values.maxHumid = form.slideMaxHumid->value();
-    values.hystTemp = form.lcdHystTemp->value();
-    values.hystHumid = form.lcdHystHumid->value();
+    values.timeError = v.timeError;
+    values.hour = v.interval / 3600;
+    values.minute = v.interval % 3600 / 60;
+    values.second = v.interval % 60;
+    values.minTemp = v.minTemp;
+    values.maxTemp = v.maxTemp;
+    values.iceTemp = v.iceTemp;
+    values.minHumid = v.minHumid;
+    values.maxHumid = v.maxHumid;
+    values.hystTemp = inUnits(FormField::HystTemp, v.hystTemp);
+    values.hystHumid = inUnits(FormField::HystHumid, v.hystHumid);
     return values;
 }
 
@@ -58,13 +63,13 @@ void givePrintShortcut(QPrintPreviewDialog &preview)
 
 // The on-screen preview always lets the painter begin; only the real
 // output can fail.
-bool paintSheet(QPrinter *printer, const Ui::MainDialog &form)
+bool paintSheet(QPrinter *printer, const ParameterSheet::Values &values)
 {
     QPainter painter;
     if (!painter.begin(printer))
         return false;
     const QSize printable = printer->pageLayout().paintRectPixels(printer->resolution()).size();
-    ParameterSheet(valuesFromForm(form)).paint(painter, printable);
+    ParameterSheet(values).paint(painter, printable);
     return painter.end();
 }
 
@@ -75,35 +80,35 @@ bool isCompletePdf(const QByteArray &pdf)
     return pdf.startsWith("%PDF-") && pdf.trimmed().endsWith("%%EOF");
 }
 
-} // namespace
-
-void MainWindow::s_printProject()
+// The print and the PDF preview differ only in the printer behind them and
+// in title and icon. A printer without a file name prints natively.
+void showPreview(MainWindow *window, const QString &pdfFile, const QString &title, const QString &icon)
 {
     QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::NativeFormat);
+    printer.setOutputFormat(pdfFile.isEmpty() ? QPrinter::NativeFormat : QPrinter::PdfFormat);
+    if (!pdfFile.isEmpty())
+        printer.setOutputFileName(pdfFile);
     printer.setResolution(ReportResolution);
 
-    QPrintPreviewDialog preview(&printer, this);
-    connect(&preview, SIGNAL(paintRequested(QPrinter *)), this, SLOT(s_printDocument(QPrinter *)));
-    preview.setWindowTitle(tr("ParameterTAUVO Druckvorschau"));
-    preview.setWindowIcon(QIcon(QStringLiteral(":/res/resources/print.png")));
+    QPrintPreviewDialog preview(&printer, window);
+    QObject::connect(&preview, SIGNAL(paintRequested(QPrinter *)), window, SLOT(s_printDocument(QPrinter *)));
+    preview.setWindowTitle(title);
+    preview.setWindowIcon(QIcon(icon));
     givePrintShortcut(preview);
     preview.exec();
 }
 
+} // namespace
+
+void MainWindow::s_printProject()
+{
+    showPreview(this, QString(), tr("ParameterTAUVO Druckvorschau"), QStringLiteral(":/res/resources/print.png"));
+}
+
 void MainWindow::s_exportPDF()
 {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(projectDir + QStringLiteral("/print.pdf"));
-    printer.setResolution(ReportResolution);
-
-    QPrintPreviewDialog preview(&printer, this);
-    connect(&preview, SIGNAL(paintRequested(QPrinter *)), this, SLOT(s_printDocument(QPrinter *)));
-    preview.setWindowTitle(tr("ParameterTAUVO PDF Vorschau"));
-    preview.setWindowIcon(QIcon(QStringLiteral(":/res/resources/exportpdf.png")));
-    givePrintShortcut(preview);
-    preview.exec();
+    showPreview(this, projectDir + QStringLiteral("/print.pdf"), tr("ParameterTAUVO PDF Vorschau"),
+                QStringLiteral(":/res/resources/exportpdf.png"));
 }
 
 void MainWindow::s_printDocument(QPrinter *printer)
@@ -116,8 +121,9 @@ void MainWindow::s_printDocument(QPrinter *printer)
     // goes straight to the printer.
     const bool toPdfFile = printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty()
                            && printer->paintEngine() && printer->paintEngine()->type() == QPaintEngine::Pdf;
+    const ParameterSheet::Values values = sheetValues(ui, formValues());
     if (!toPdfFile) {
-        if (!paintSheet(printer, ui))
+        if (!paintSheet(printer, values))
             showError(tr("Fehler beim Schreiben der Datei !"));
         return;
     }
@@ -126,7 +132,7 @@ void MainWindow::s_printDocument(QPrinter *printer)
     const QTemporaryDir scratch;
     const QString draft = scratch.path() + QStringLiteral("/sheet.pdf");
     printer->setOutputFileName(draft);
-    const bool painted = scratch.isValid() && paintSheet(printer, ui);
+    const bool painted = scratch.isValid() && paintSheet(printer, values);
     printer->setOutputFileName(target);
 
     QByteArray pdf;

@@ -65,10 +65,13 @@ SimulationClass::SimulationClass(QWidget *parent)
 
     // Each value differs from the slider's start, so each runs its slot and
     // the text shows the advice for these readings.
-    ui.sliderTempIn->setValue(15);
-    ui.sliderHumidIn->setValue(75);
-    ui.sliderTempOut->setValue(5);
-    ui.sliderHumidOut->setValue(85);
+    {
+        AdviceBatch batch(this);
+        ui.sliderTempIn->setValue(15);
+        ui.sliderHumidIn->setValue(75);
+        ui.sliderTempOut->setValue(5);
+        ui.sliderHumidOut->setValue(85);
+    }
 
     blinkTimer->start();
 }
@@ -206,20 +209,17 @@ void SimulationClass::s_timerEvent()
     lightGreen->setPixmap(greyPixmap);
 
     if (blinkPhase) {
-        switch (outcome) {
-        case ShouldAir:
+        switch (VentilationAdvice::lightOf(outcome)) {
+        case VentilationAdvice::Light::Green:
             lightGreen->setPixmap(greenPixmap);
             break;
-        case WouldWorsen:
-        case TooColdInside:
-        case TooWarmInside:
-        case FrostOutside:
+        case VentilationAdvice::Light::Red:
             lightRed->setPixmap(redPixmap);
             break;
-        case CanAir:
+        case VentilationAdvice::Light::Yellow:
             lightYellow->setPixmap(yellowPixmap);
             break;
-        default:
+        case VentilationAdvice::Light::Off:
             break;
         }
     }
@@ -236,8 +236,31 @@ void SimulationClass::updateAdvice()
 
     const VentilationAdvice::Result result = VentilationAdvice::evaluate(readings, limits, outcome);
     outcome = result.outcome;
-    ui.editHint->setPlainText(result.text);
+    advice = result.text;
+    if (openBatches == 0)
+        showAdvice();
+}
+
+// The text is compared with what the field holds, not with the last text
+// shown: the user may have typed into it, and every evaluation replaces
+// that.
+void SimulationClass::showAdvice()
+{
+    if (ui.editHint->toPlainText() != advice)
+        ui.editHint->setPlainText(advice);
     describeLights();
+}
+
+SimulationClass::AdviceBatch::AdviceBatch(SimulationClass *window)
+    : window(window)
+{
+    ++window->openBatches;
+}
+
+SimulationClass::AdviceBatch::~AdviceBatch()
+{
+    if (--window->openBatches == 0)
+        window->showAdvice();
 }
 
 // A screen reader cannot see the blinking light, so the device picture
@@ -246,20 +269,17 @@ void SimulationClass::updateAdvice()
 void SimulationClass::describeLights()
 {
     QString text;
-    switch (outcome) {
-    case ShouldAir:
+    switch (VentilationAdvice::lightOf(outcome)) {
+    case VentilationAdvice::Light::Green:
         text = tr("Anzeige: grün – Es sollte gelüftet werden");
         break;
-    case CanAir:
+    case VentilationAdvice::Light::Yellow:
         text = tr("Anzeige: gelb – Es kann gelüftet werden");
         break;
-    case WouldWorsen:
-    case TooColdInside:
-    case TooWarmInside:
-    case FrostOutside:
+    case VentilationAdvice::Light::Red:
         text = tr("Anzeige: rot – Es sollte nicht gelüftet werden");
         break;
-    default:
+    case VentilationAdvice::Light::Off:
         text = tr("Anzeige: aus");
         break;
     }

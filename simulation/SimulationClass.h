@@ -23,6 +23,23 @@ class SimulationClass : public QDialog
 public:
     explicit SimulationClass(QWidget *parent);
 
+    // Changes made while a batch is open are evaluated one by one, as
+    // always (each evaluation remembers the outcome of the one before), but
+    // the advice text is laid out only once, for the last evaluation, when
+    // the outermost batch closes. Laying out the text is what a change
+    // costs; a fill of the form changes the limits a dozen times.
+    class AdviceBatch
+    {
+    public:
+        explicit AdviceBatch(SimulationClass *window);
+        ~AdviceBatch();
+        AdviceBatch(const AdviceBatch &) = delete;
+        AdviceBatch &operator=(const AdviceBatch &) = delete;
+
+    private:
+        SimulationClass *window;
+    };
+
     void setLimit(LimitKind which, int value);
     void setDockPosition(const QPoint &p);
 
@@ -49,6 +66,7 @@ protected:
 private:
     QLabel *createLight(const QString &name, int y);
     void updateAdvice();
+    void showAdvice();
     QPoint dockedPlace() const;
     void setReadingColumns();
     void describeLights();
@@ -67,6 +85,8 @@ private:
     bool blinkPhase = false;
     VentilationAdvice::Limits limits;
     int outcome = CanAir;
+    int openBatches = 0;
+    QString advice; // the text of the last evaluation
 };
 
 #endif // SIMULATIONCLASS_H

@@ -17,17 +17,16 @@ QString translated(const char *text)
 // Which way airing would move the room's humidity.
 enum class Airing { Humidify, Dehumidify };
 
+// The headline says what the light shows.
 QString headline(AdviceOutcome outcome)
 {
-    switch (outcome) {
-    case ShouldAir:
+    switch (VentilationAdvice::lightOf(outcome)) {
+    case VentilationAdvice::Light::Green:
         return translated("Es sollte gelüftet werden!\n\n");
-    case CanAir:
+    case VentilationAdvice::Light::Yellow:
         return translated("Es kann gelüftet werden.\n\n");
-    case WouldWorsen:
-    case TooColdInside:
-    case TooWarmInside:
-    case FrostOutside:
+    case VentilationAdvice::Light::Red:
+    case VentilationAdvice::Light::Off:
         break;
     }
     return translated("Es sollte nicht gelüftet werden!\n\n");
@@ -61,6 +60,23 @@ QString readingLine(QString line, int temperature, int humidity, double absolute
 }
 
 } // namespace
+
+VentilationAdvice::Light VentilationAdvice::lightOf(int outcome)
+{
+    switch (outcome) {
+    case ShouldAir:
+        return Light::Green;
+    case CanAir:
+        return Light::Yellow;
+    case WouldWorsen:
+    case TooColdInside:
+    case TooWarmInside:
+    case FrostOutside:
+        return Light::Red;
+    default:
+        return Light::Off;
+    }
+}
 
 double VentilationAdvice::absoluteHumidity(double temperature, double humidity)
 {

@@ -36,6 +36,11 @@ public:
         static Limits builtIn();
     };
 
+    // The indicator light that shows an outcome; Off for a code that is no
+    // outcome.
+    enum class Light { Off, Green, Yellow, Red };
+    static Light lightOf(int outcome);
+
     struct Result
     {
         AdviceOutcome outcome = CanAir;

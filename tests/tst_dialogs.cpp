@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QResource>
 #include <QTranslator>
 
 #include "app/MainWindow.h"
@@ -157,6 +158,7 @@ private slots:
     void clickSequence();
     void openedFromMainWindow_data();
     void openedFromMainWindow();
+    void qtCatalogueIsStoredUnpacked();
 
 private:
     MarkingTranslator translator;
@@ -489,4 +491,18 @@ void TestDialogs::openedFromMainWindow()
 }
 
 QTEST_MAIN(TestDialogs)
+// Qt's German catalogue is read at every start; stored packed, it would be
+// unpacked each time before the translator can use it.
+void TestDialogs::qtCatalogueIsStoredUnpacked()
+{
+    const QString path = QStringLiteral(":/res/resources/qtbase_de.qm");
+    const QResource resource(path);
+    QVERIFY(resource.isValid());
+    QCOMPARE(resource.compressionAlgorithm(), QResource::NoCompression);
+
+    QTranslator catalogue;
+    QVERIFY(catalogue.load(path));
+    QCOMPARE(catalogue.translate("QPlatformTheme", "Cancel"), QStringLiteral("Abbrechen"));
+}
+
 #include "tst_dialogs.moc"

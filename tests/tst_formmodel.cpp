@@ -352,6 +352,7 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 } // namespace
 
 Q_DECLARE_METATYPE(QVector<Patch>)
+Q_DECLARE_METATYPE(ParameterValues)
 
 class TestFormModel : public QObject
 {
@@ -371,6 +372,8 @@ private slots:
     void texts();
     void clock();
     void defaultBlockRoundTrips();
+    void builtBlockOpensAsItself_data();
+    void builtBlockOpensAsItself();
 
     void rangesMatchTheWindow();
     void windowAgreesOnOpenedBlocksAndEdits();
@@ -629,6 +632,63 @@ void TestFormModel::defaultBlockRoundTrips()
     FormModel model(freshFormValues());
     model.fill(ParameterBlock::defaultBlock());
     QCOMPARE(model.build(), ParameterBlock::defaultBlock());
+}
+
+// Whatever values a form starts from, the block it builds opens as that
+// same block, in a form like it and in the fresh window's form: build and
+// fill are a fixed point. Values the form cannot show as they are (a
+// minimum above its maximum, a range overrun) are settled when the form is
+// made, not by the next fill.
+void TestFormModel::builtBlockOpensAsItself_data()
+{
+    QTest::addColumn<ParameterValues>("start");
+    QTest::addColumn<QList<int>>("limits"); // minTemp, maxTemp, minHumid, maxHumid as the form shows them
+
+    const ParameterValues base = ParameterBlock::defaultBlock().decode();
+    QTest::newRow("built-in values") << base << QList<int>{5, 25, 45, 55};
+    ParameterValues v = base;
+    v.minTemp = 30;
+    v.maxTemp = 20;
+    QTest::newRow("min temp above max: max wins as in the fill") << v << QList<int>{19, 20, 45, 55};
+    v = base;
+    v.minHumid = 60;
+    v.maxHumid = 60;
+    QTest::newRow("min humid equal to max") << v << QList<int>{5, 25, 59, 60};
+    v = base;
+    v.minTemp = 39;
+    v.maxTemp = 1;
+    v.minHumid = 89;
+    v.maxHumid = 11;
+    QTest::newRow("both pairs crossed at their range ends") << v << QList<int>{0, 1, 10, 11};
+    v = base;
+    v.minTemp = 500;
+    v.maxTemp = -7;
+    QTest::newRow("both out of range and crossed") << v << QList<int>{0, 1, 45, 55};
+    v = base;
+    v.interval = 7200;
+    v.iceTemp = -99;
+    v.hystTemp = 51;
+    v.name = QStringLiteral("Gerät mit € im Namen");
+    QTest::newRow("clamped values, a foreign character") << v << QList<int>{5, 25, 45, 55};
+}
+
+void TestFormModel::builtBlockOpensAsItself()
+{
+    QFETCH(ParameterValues, start);
+    QFETCH(QList<int>, limits);
+
+    const FormModel model(start);
+    QCOMPARE((QList<int>{model.value(FormField::MinTemp), model.value(FormField::MaxTemp),
+                         model.value(FormField::MinHumid), model.value(FormField::MaxHumid)}),
+             limits);
+    const ParameterBlock built = model.build();
+
+    FormModel same(start);
+    same.fill(built);
+    QCOMPARE(same.build(), built);
+    FormModel fresh(freshFormValues());
+    fresh.fill(built);
+    QCOMPARE(fresh.build().toByteArray().toHex(), built.toByteArray().toHex());
 }
 
 // FormModel's ranges are the controls' own.

@@ -8,6 +8,7 @@
 #include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QImage>
+#include <QLCDNumber>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPrintPreviewDialog>
@@ -190,6 +191,7 @@ private slots:
     void valueFormatting_data();
     void valueFormatting();
     void emptyTextsKeepTheirLabels();
+    void hysteresesComeFromTheSliders();
     void designBoxScaling_data();
     void designBoxScaling();
 
@@ -416,6 +418,25 @@ void TestReport::valueFormatting()
     const QVector<Line> lines = readPdf(printToPdf(printer));
     const Placement p = locate(lines, ReportFrame(printer), printed, x, y);
     QVERIFY2(p.found && qAbs(p.box.left() - x) < 3, qPrintable(printed + QStringLiteral(": ") + describe(p)));
+}
+
+// The LCDs only display; the sheet prints the values the block is built
+// from, so a display left behind (an LCD shows 0 until its slider first
+// moves) never reaches paper.
+void TestReport::hysteresesComeFromTheSliders()
+{
+    if (!havePdfToText)
+        QSKIP("pdftotext (poppler-utils) is needed to read the PDF back");
+    setControl("slideHystTemp", 15);
+    setControl("slideHystHumid", 7);
+    window->findChild<QLCDNumber *>(QStringLiteral("lcdHystTemp"))->display(9.9);
+    window->findChild<QLCDNumber *>(QStringLiteral("lcdHystHumid"))->display(0);
+
+    QPrinter printer(QPrinter::HighResolution);
+    const QVector<Line> lines = readPdf(printToPdf(printer));
+    const ReportFrame frame(printer);
+    QVERIFY(locate(lines, frame, QStringLiteral("1.5 K"), -400, 264).found);
+    QVERIFY(locate(lines, frame, QStringLiteral("0.7 g/kg"), 580, 264).found);
 }
 
 void TestReport::emptyTextsKeepTheirLabels()

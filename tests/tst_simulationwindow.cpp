@@ -2,6 +2,8 @@
 #include <QLCDNumber>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QSettings>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QTimer>
 #include <QtTest>
@@ -69,12 +71,40 @@ void settle()
     QCoreApplication::processEvents();
 }
 
+// The advice the rules give for what both windows show now, computed
+// afresh. The window's previous outcome only matters through the
+// hystereses; a case where it would decide is refused, so the comparison
+// never depends on which outcome came before.
+QString freshAdvice(const QWidget &mainWindow, const QWidget &sim)
+{
+    VentilationAdvice::Readings readings;
+    readings.tempIn = child<QSlider>(&sim, "sliderTempIn")->value();
+    readings.humidIn = child<QSlider>(&sim, "sliderHumidIn")->value();
+    readings.tempOut = child<QSlider>(&sim, "sliderTempOut")->value();
+    readings.humidOut = child<QSlider>(&sim, "sliderHumidOut")->value();
+    VentilationAdvice::Limits limits;
+    limits.minTemp = child<QSlider>(&mainWindow, "slideMinTemp")->value();
+    limits.maxTemp = child<QSlider>(&mainWindow, "slideMaxTemp")->value();
+    limits.iceTemp = child<QSlider>(&mainWindow, "slideIceTemp")->value();
+    limits.minHumid = child<QSlider>(&mainWindow, "slideMinHumid")->value();
+    limits.maxHumid = child<QSlider>(&mainWindow, "slideMaxHumid")->value();
+    limits.hystTemp = child<QSlider>(&mainWindow, "slideHystTemp")->value();
+    limits.hystHumid = child<QSlider>(&mainWindow, "slideHystHumid")->value();
+    const QString calm = VentilationAdvice::evaluate(readings, limits, CanAir).text;
+    const QString sticky = VentilationAdvice::evaluate(readings, limits, WouldWorsen).text;
+    if (calm != sticky)
+        qWarning("the previous outcome decides this case");
+    return calm == sticky ? calm : QString();
+}
+
 QPoint dockPointOf(const QWidget &mainWindow)
 {
     return WindowPlacement::dockPoint(mainWindow.pos(), mainWindow.width());
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(ParameterValues)
 
 class TestSimulationWindow : public QObject
 {
@@ -404,6 +434,75 @@ private slots:
         // The form's limits reach the window.
         child<QSlider>(&w, "slideMaxHumid")->setValue(80);
         QCOMPARE(adviceReason(sim), QStringLiteral("Messwerte im Raum sind optimal."));
+    }
+
+    // The advice is laid out once per batch of changes (a fill of the form
+    // changes the limits a dozen times), yet what the window shows is always
+    // what the rules give for what both windows show, at start and after
+    // every single change.
+    void adviceAlwaysMatchesTheReadingsAndLimits_data()
+    {
+        QTest::addColumn<ParameterValues>("stored");
+        const ParameterValues base = ParameterBlock::defaultBlock().decode();
+        QTest::newRow("built-in block") << base;
+        ParameterValues v = base;
+        v.maxHumid = 80;
+        QTest::newRow("wide humidity band: can air") << v;
+        v = base;
+        v.minTemp = 30;
+        v.maxTemp = 20;
+        v.minHumid = 70;
+        v.maxHumid = 60;
+        QTest::newRow("crossed limits moved by the fill") << v;
+        v = base;
+        v.iceTemp = 10;
+        QTest::newRow("frost protection above the outdoor reading") << v;
+        // On its way the fill passes a band around the room's humidity
+        // (45 to 81 %: can air) before the band ends above it.
+        v = base;
+        v.minHumid = 80;
+        v.maxHumid = 90;
+        QTest::newRow("humidity band passes the reading on its way") << v;
+    }
+
+    void adviceAlwaysMatchesTheReadingsAndLimits()
+    {
+        QFETCH(ParameterValues, stored);
+        clearTestSettings();
+        {
+            QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Velmor GmbH"),
+                               QStringLiteral("ParameterTAUVO"));
+            settings.setValue(QStringLiteral("Settings"), ParameterBlock::encode(stored).toByteArray());
+        }
+        // As the program starts (WindowFixture does the same), with the
+        // advice watched from before the stored block fills the form.
+        MainWindow w;
+        auto *sim = w.findChild<SimulationClass *>();
+        QVERIFY(sim);
+        auto *edit = child<QPlainTextEdit>(sim, "editHint");
+        QCOMPARE(edit->toPlainText(), WorkedExample);
+        QSignalSpy laidOut(edit, &QPlainTextEdit::textChanged);
+        w.show();
+        w.loadSettings();
+        QVERIFY2(laidOut.count() <= 1, qPrintable(QString::number(laidOut.count())));
+        QCOMPARE(edit->toPlainText(), freshAdvice(w, *sim));
+
+        // One change at a time, in either window.
+        const struct
+        {
+            const QWidget *window;
+            const char *slider;
+            int value;
+        } changes[] = {
+            {&w, "slideMaxHumid", 80},  {&w, "slideMinHumid", 85},  {sim, "sliderHumidIn", 20},
+            {&w, "slideMinTemp", 25},   {sim, "sliderTempOut", 30}, {sim, "sliderHumidOut", 95},
+            {&w, "slideIceTemp", 20},   {&w, "slideMaxTemp", 12},   {sim, "sliderTempIn", 2},
+            {&w, "slideHystHumid", 50}, {sim, "sliderHumidIn", 50},
+        };
+        for (const auto &change : changes) {
+            child<QSlider>(change.window, change.slider)->setValue(change.value);
+            QVERIFY2(edit->toPlainText() == freshAdvice(w, *sim), change.slider);
+        }
     }
 
     void closingUnchecksTheMenuAction_data()

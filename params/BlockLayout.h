@@ -1,0 +1,146 @@
+#ifndef BLOCKLAYOUT_H
+#define BLOCKLAYOUT_H
+
+#include <QCoreApplication>
+#include <QString>
+
+#include "params/ParameterValues.h"
+
+// The controls of the parameter form, in the order a block fills them.
+enum class FormField {
+    Date,
+    Time,
+    TimeError,
+    Hours,
+    Minutes,
+    Seconds,
+    MinTemp,
+    MaxTemp,
+    MinHumid,
+    MaxHumid,
+    IceTemp,
+    HystTemp,
+    HystHumid,
+    Name,
+    Place,
+};
+
+// How a field keeps its value in the 512 bytes.
+enum class FieldEncoding {
+    ClockDate, // three packed BCD bytes: year - 2000, month, day
+    ClockTime, // two packed BCD bytes: hour, minute
+    Number,    // 16 bits, little-endian (the legacy card may swap it)
+    Text,      // Latin-1, one byte per character, zero-padded
+};
+
+// One field of the parameter block, described once: where it lies, how it
+// is stored, which control shows it and with which range, and the words
+// people and scripts know it by. Adding or changing a field means changing
+// its row in BlockLayout::Fields and nothing else.
+struct ParameterField
+{
+    FormField field; // the control it fills (the interval: the first of its three boxes)
+    int offset;      // from the first byte of the block
+    int width;       // bytes; for a text also its maximum length in characters
+    FieldEncoding encoding;
+    bool isSigned;        // a Number read as two's complement
+    bool legacyBigEndian; // swapped in the card file for firmware before "Rev. 02"
+    int scale;            // stored units per step of the control (a Number)
+    int stepsPerUnit;     // steps of the control per unit shown: 10 for the hystereses' tenths
+    int minimum;          // the control's range in steps (the interval: its total in seconds)
+    int maximum;
+    int ParameterValues::*number;   // the value of a Number in the form's units
+    QString ParameterValues::*text; // the value of a Text
+    const char *key;                // ParameterValues member, JSON key and column name
+    const char *option;      // the card tool's option (--min-temp); nullptr where the option covers several fields
+    const char *optionValue; // the option's value name in the help
+    const char *optionHelp;  // the option's help sentence (context "ValueOptions")
+    const char *label;       // German name of the field (context "MainWindow")
+    const char *sheetLabel;  // the sheet's row label, nullptr where another field's row shows it
+    const char *unit;        // appended to the shown value, with its leading space; may be empty
+};
+
+class BlockLayout
+{
+    Q_DECLARE_TR_FUNCTIONS(MainWindow)
+
+public:
+    // The value a Number control takes when it is at its minimum and shown
+    // as a word rather than a number ("keine" for the clock correction).
+    static constexpr int NoTimeError = -199;
+
+    // In the order the window fills the form.
+    static constexpr ParameterField Fields[] = {
+        {FormField::Date, 20, 3, FieldEncoding::ClockDate, false, false, 1, 1, 0, 0, nullptr, nullptr, "clock", "clock",
+         "now|YYYY-MM-DDTHH:MM",
+         QT_TRANSLATE_NOOP("ValueOptions", "Datum und Uhrzeit für die Uhr des Geräts, now für jetzt."),
+         QT_TRANSLATE_NOOP("MainWindow", "Datum"), QT_TRANSLATE_NOOP("MainWindow", "Datum/Uhrzeit:"), ""},
+        {FormField::Time, 23, 2, FieldEncoding::ClockTime, false, false, 1, 1, 0, 0, nullptr, nullptr, "clock", nullptr,
+         nullptr, nullptr, QT_TRANSLATE_NOOP("MainWindow", "Uhrzeit"), nullptr, ""},
+        {FormField::TimeError, 58, 2, FieldEncoding::Number, true, false, 1, 1, NoTimeError, 199,
+         &ParameterValues::timeError, nullptr, "timeError", "correction", "N|none",
+         QT_TRANSLATE_NOOP("ValueOptions", "Zeitkorrektur in Min/Tag, none für keine."),
+         QT_TRANSLATE_NOOP("MainWindow", "Zeitkorrektur"), QT_TRANSLATE_NOOP("MainWindow", "Zeitkorrektur:"),
+         QT_TRANSLATE_NOOP("MainWindow", " Min/Tag")},
+        {FormField::Hours, 56, 2, FieldEncoding::Number, false, true, 1, 1, 1, 7200, &ParameterValues::interval,
+         nullptr, "interval", "interval", "H:MM:SS",
+         QT_TRANSLATE_NOOP("ValueOptions", "Aufzeichnungsintervall, auch als 90s, 15m oder 2h."),
+         QT_TRANSLATE_NOOP("MainWindow", "Intervall"), QT_TRANSLATE_NOOP("MainWindow", "Intervall:"), ""},
+        {FormField::MinTemp, 32, 2, FieldEncoding::Number, false, true, 100, 1, 0, 39, &ParameterValues::minTemp,
+         nullptr, "minTemp", "min-temp", "°C", QT_TRANSLATE_NOOP("ValueOptions", "minimale Raumtemperatur."),
+         QT_TRANSLATE_NOOP("MainWindow", "min. Raumtemperatur"),
+         QT_TRANSLATE_NOOP("MainWindow", "min. Raumtemperatur:"), QT_TRANSLATE_NOOP("MainWindow", " °C")},
+        {FormField::MaxTemp, 34, 2, FieldEncoding::Number, false, true, 100, 1, 1, 40, &ParameterValues::maxTemp,
+         nullptr, "maxTemp", "max-temp", "°C", QT_TRANSLATE_NOOP("ValueOptions", "maximale Raumtemperatur."),
+         QT_TRANSLATE_NOOP("MainWindow", "max. Raumtemperatur"),
+         QT_TRANSLATE_NOOP("MainWindow", "max. Raumtemperatur:"), QT_TRANSLATE_NOOP("MainWindow", " °C")},
+        {FormField::MinHumid, 36, 2, FieldEncoding::Number, false, true, 100, 1, 10, 89, &ParameterValues::minHumid,
+         nullptr, "minHumid", "min-humid", "%", QT_TRANSLATE_NOOP("ValueOptions", "minimale Luftfeuchte."),
+         QT_TRANSLATE_NOOP("MainWindow", "min. Luftfeuchte"), QT_TRANSLATE_NOOP("MainWindow", "min. Luftfeuchte:"),
+         QT_TRANSLATE_NOOP("MainWindow", " %")},
+        {FormField::MaxHumid, 38, 2, FieldEncoding::Number, false, true, 100, 1, 11, 90, &ParameterValues::maxHumid,
+         nullptr, "maxHumid", "max-humid", "%", QT_TRANSLATE_NOOP("ValueOptions", "maximale Luftfeuchte."),
+         QT_TRANSLATE_NOOP("MainWindow", "max. Luftfeuchte"), QT_TRANSLATE_NOOP("MainWindow", "max. Luftfeuchte:"),
+         QT_TRANSLATE_NOOP("MainWindow", " %")},
+        {FormField::IceTemp, 40, 2, FieldEncoding::Number, true, true, 100, 1, -20, 20, &ParameterValues::iceTemp,
+         nullptr, "iceTemp", "frost", "°C", QT_TRANSLATE_NOOP("ValueOptions", "Frostschutztemperatur."),
+         QT_TRANSLATE_NOOP("MainWindow", "Frostschutztemperatur"),
+         QT_TRANSLATE_NOOP("MainWindow", "Frostschutztemperatur:"), QT_TRANSLATE_NOOP("MainWindow", " °C")},
+        {FormField::HystTemp, 52, 2, FieldEncoding::Number, false, true, 10, 10, 0, 50, &ParameterValues::hystTemp,
+         nullptr, "hystTemp", "hyst-temp", "X.Y", QT_TRANSLATE_NOOP("ValueOptions", "Hysterese Temperatur in K."),
+         QT_TRANSLATE_NOOP("MainWindow", "Hysterese Temperatur"),
+         QT_TRANSLATE_NOOP("MainWindow", "Hysterese Temperatur:"), QT_TRANSLATE_NOOP("MainWindow", " K")},
+        {FormField::HystHumid, 48, 2, FieldEncoding::Number, false, true, 100, 10, 0, 50, &ParameterValues::hystHumid,
+         nullptr, "hystHumid", "hyst-humid", "X.Y", QT_TRANSLATE_NOOP("ValueOptions", "Hysterese Feuchte in g/kg."),
+         QT_TRANSLATE_NOOP("MainWindow", "Hysterese Feuchte"), QT_TRANSLATE_NOOP("MainWindow", "Hysterese Feuchte:"),
+         QT_TRANSLATE_NOOP("MainWindow", " g/kg")},
+        {FormField::Name, 448, 48, FieldEncoding::Text, false, false, 1, 1, 0, 48, nullptr, &ParameterValues::name,
+         "name", "name", QT_TRANSLATE_NOOP("ValueOptions", "Text"),
+         QT_TRANSLATE_NOOP("ValueOptions", "Gerätename (bis 48 Zeichen, Latin-1)."),
+         QT_TRANSLATE_NOOP("MainWindow", "Gerätename"), QT_TRANSLATE_NOOP("MainWindow", "Gerätename:"), ""},
+        {FormField::Place, 496, 16, FieldEncoding::Text, false, false, 1, 1, 0, 16, nullptr, &ParameterValues::place,
+         "place", "place", QT_TRANSLATE_NOOP("ValueOptions", "Text"),
+         QT_TRANSLATE_NOOP("ValueOptions", "Installationsort (bis 16 Zeichen, Latin-1)."),
+         QT_TRANSLATE_NOOP("MainWindow", "Installationsort"), QT_TRANSLATE_NOOP("MainWindow", "Installationsort:"), ""},
+    };
+
+    // The row of the block field that fills this control; the interval's
+    // three boxes share the row of FormField::Hours. nullptr for Minutes
+    // and Seconds.
+    static constexpr const ParameterField *find(FormField field)
+    {
+        for (const ParameterField &f : Fields) {
+            if (f.field == field)
+                return &f;
+        }
+        return nullptr;
+    }
+    static constexpr const ParameterField &of(FormField field) { return *find(field); }
+
+    // The field's label, sheet label and unit in the window's language.
+    static QString label(const ParameterField &f) { return tr(f.label); }
+    static QString sheetLabel(const ParameterField &f) { return f.sheetLabel ? tr(f.sheetLabel) : QString(); }
+    static QString unit(const ParameterField &f) { return *f.unit ? tr(f.unit) : QString(); }
+};
+
+#endif // BLOCKLAYOUT_H
