@@ -234,7 +234,7 @@ bool CardTool::writeBlock(const QString &path, const QByteArray &bytes, Target t
                                                     : writeFileAtomically(path, bytes);
     if (outcome)
         return true;
-    console.err(tr("%1: nicht geschrieben: %2").arg(path, outcome.reason()));
+    console.err(tr("%1: nicht geschrieben: %2").arg(shownPath(path), outcome.reason()));
     return false;
 }
 
@@ -515,6 +515,7 @@ int CardTool::batch(const QString &csv, const QString &templatePath, const QStri
 
     FileBatch outputs;
     QSet<QString> names;
+    bool unwritable = false;
     QStringList notes;
     for (const CsvReader::Record &row : qAsConst(records)) {
         const QString where = tr("Zeile %1").arg(row.line);
@@ -529,9 +530,12 @@ int CardTool::batch(const QString &csv, const QString &templatePath, const QStri
             continue;
         }
         const QString target = QDir(outDir).filePath(name);
-        if (!FileBatch::isWritableTarget(target)) {
-            errors << tr("%1: \"%2\" ist ein Ordner oder keine gewöhnliche Datei")
-                          .arg(where, ParameterText::escaped(name));
+        // As for a single file: a folder, pipe or device at a row's name
+        // cannot be written, and is found before anything is.
+        const FileOutcome writable = checkFileTarget(target, LinkPolicy::FollowToRegularFile);
+        if (!writable) {
+            errors << tr("%1: %2: nicht geschrieben: %3").arg(where, shownPath(target), writable.reason());
+            unwritable = true;
             continue;
         }
         if (names.contains(name)) {
@@ -570,7 +574,7 @@ int CardTool::batch(const QString &csv, const QString &templatePath, const QStri
         for (const QString &e : qAsConst(errors))
             console.err(shownPath(csv) + QStringLiteral(": ") + e);
         console.err(tr("Keine Datei geschrieben."));
-        return Finding;
+        return unwritable ? Failure : Finding;
     }
     for (const QString &note : qAsConst(notes))
         console.err(shownPath(csv) + QStringLiteral(": ") + note);
@@ -606,13 +610,14 @@ int CardTool::writeBatch(FileBatch &outputs)
         return Success;
     case FileBatch::TargetNotRegular:
     case FileBatch::WriteFailed:
-        console.err(tr("%1: Fehler beim Schreiben der Datei !").arg(shownPath(outputs.failedPath())));
-        console.err(tr("Keine Datei geschrieben."));
-        return Failure;
     case FileBatch::RenameFailed:
         break;
     }
-    console.err(tr("%1: Fehler beim Schreiben der Datei !").arg(shownPath(outputs.failedPath())));
+    console.err(tr("%1: nicht geschrieben: %2").arg(shownPath(outputs.failedPath()), outputs.failedOutcome().reason()));
+    if (outcome != FileBatch::RenameFailed) {
+        console.err(tr("Keine Datei geschrieben."));
+        return Failure;
+    }
     const QStringList placed = outputs.placed();
     if (placed.isEmpty()) {
         console.err(tr("Keine Datei geschrieben."));

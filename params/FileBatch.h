@@ -5,10 +5,9 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
-#include <memory>
 #include <vector>
 
-class QTemporaryFile;
+#include "params/SafeFileAccess.h"
 
 // Several files written as one: every new content goes to a temporary file
 // beside its target and onto the medium first, and only when all of them
@@ -36,10 +35,6 @@ public:
 
     void add(const QString &path, const QByteArray &data);
 
-    // True when path is free or a regular file (a link is followed), so
-    // that a batch can refuse a target before anything is written.
-    static bool isWritableTarget(const QString &path);
-
     // Checks every target and writes every temporary; nothing is in place
     // yet. On failure all temporaries are gone again.
     Outcome prepare(const Progress &progress = Progress());
@@ -48,17 +43,20 @@ public:
     // prepare() and then commit().
     Outcome write(const Progress &progress = Progress());
 
-    // The target that failed, for the message.
+    // The target that failed and why, for the message.
     QString failedPath() const { return failed; }
+    FileOutcome failedOutcome() const { return failure; }
     // The targets replaced before a rename failed, in the order added.
     QStringList placed() const { return placedPaths; }
 
 private:
     struct Entry;
     void discard();
+    Outcome fail(const Entry &entry, const FileOutcome &outcome, Outcome kind);
 
     std::vector<Entry> entries;
     QString failed;
+    FileOutcome failure;
     QStringList placedPaths;
 };
 

@@ -94,6 +94,84 @@ FileOutcome writeFileReplacingLinks(const QString &path, const QByteArray &data)
     return FileOutcome();
 }
 
+FileOutcome checkFileTarget(const QString &path, LinkPolicy links)
+{
+    if (!isValidFileName(path))
+        return FileOutcome(FileOutcome::BadName);
+    const QFileInfo entry(path);
+    if (entry.isDir() && !(links == LinkPolicy::ReplaceLink && entry.isSymLink()))
+        return FileOutcome(FileOutcome::IsFolder);
+    return FileOutcome();
+}
+
+StagedWrite::~StagedWrite()
+{
+    discard();
+}
+
+StagedWrite::StagedWrite(StagedWrite &&other) noexcept
+    : target(std::move(other.target)),
+      temporary(std::move(other.temporary)),
+      followLinks(other.followLinks)
+{
+    other.temporary.clear();
+}
+
+StagedWrite &StagedWrite::operator=(StagedWrite &&other) noexcept
+{
+    if (this != &other) {
+        discard();
+        target = std::move(other.target);
+        temporary = std::move(other.temporary);
+        followLinks = other.followLinks;
+        other.temporary.clear();
+    }
+    return *this;
+}
+
+void StagedWrite::discard()
+{
+    if (!temporary.isEmpty())
+        QFile::remove(QFile::decodeName(temporary));
+    temporary.clear();
+}
+
+FileOutcome StagedWrite::stage(const QString &path, const QByteArray &data, LinkPolicy links)
+{
+    discard();
+    const FileOutcome checked = checkFileTarget(path, links);
+    if (!checked)
+        return checked;
+    followLinks = links == LinkPolicy::FollowToRegularFile;
+    const QFileInfo entry(path);
+    const QString resolved = followLinks && entry.isSymLink() ? entry.symLinkTarget() : entry.absoluteFilePath();
+    target = QFile::encodeName(resolved);
+    QTemporaryFile file(resolved + QStringLiteral(".XXXXXX"));
+    file.setAutoRemove(false);
+    if (!file.open())
+        return FileOutcome(FileOutcome::Denied);
+    temporary = QFile::encodeName(file.fileName());
+    if (file.write(data) != data.size() || !file.flush() || !syncFileToMedium(file)) {
+        file.close();
+        discard();
+        return FileOutcome(FileOutcome::NoSpace);
+    }
+    file.close();
+    return FileOutcome();
+}
+
+FileOutcome StagedWrite::commit()
+{
+    if (temporary.isEmpty())
+        return FileOutcome(FileOutcome::IoError);
+    if (!renameReplacing(QFile::decodeName(temporary), QFile::decodeName(target))) {
+        discard();
+        return FileOutcome(FileOutcome::IoError);
+    }
+    temporary.clear();
+    return FileOutcome();
+}
+
 #else
 
 namespace {
@@ -258,33 +336,130 @@ FileOutcome rewriteInPlace(const QByteArray &target, const QByteArray &data, boo
     return FileOutcome();
 }
 
-// Writes data beside target and renames it over target. existing describes
-// the regular file being replaced, or is null when there is none.
-FileOutcome replaceEntry(const QByteArray &target, const QByteArray &data, const struct stat *existing,
-                         bool followLinks)
+// Where a write to path goes: the entry itself, or the regular file a
+// followed link leads to. *existing is filled when a regular file stands
+// there and is replaced; *exists tells whether anything is replaced at all.
+FileOutcome resolveTarget(const QString &path, LinkPolicy links, QByteArray *target, struct stat *existing,
+                          bool *exists)
 {
-    QByteArray temporary;
-    Descriptor fd(createTemporary(target, &temporary));
+    *exists = false;
+    if (!isValidFileName(path))
+        return FileOutcome(FileOutcome::BadName);
+    *target = QFile::encodeName(path);
+    if (::lstat(target->constData(), existing) != 0)
+        return errno == ENOENT ? FileOutcome() : lastError();
+    if (S_ISDIR(existing->st_mode))
+        return FileOutcome(FileOutcome::IsFolder);
+    if (links == LinkPolicy::ReplaceLink) {
+        // A link, pipe, socket or device at the fixed name is replaced by a
+        // new file of the usual mode; only a regular file hands on its own.
+        *exists = S_ISREG(existing->st_mode);
+        return FileOutcome();
+    }
+    if (S_ISLNK(existing->st_mode)) {
+        // The file the link leads to is replaced, beside itself, and the
+        // link stays as it is.
+        char *resolved = ::realpath(target->constData(), nullptr);
+        if (!resolved)
+            return errno == ENOENT ? FileOutcome(FileOutcome::NotRegular, ENOENT) : lastError();
+        *target = resolved;
+        std::free(resolved);
+        if (::stat(target->constData(), existing) != 0)
+            return lastError();
+    }
+    const FileOutcome type = judgeType(existing->st_mode);
+    *exists = type.isOk();
+    return type;
+}
+
+} // namespace
+
+FileOutcome checkFileTarget(const QString &path, LinkPolicy links)
+{
+    QByteArray target;
+    struct stat existing;
+    bool exists = false;
+    return resolveTarget(path, links, &target, &existing, &exists);
+}
+
+StagedWrite::~StagedWrite()
+{
+    discard();
+}
+
+StagedWrite::StagedWrite(StagedWrite &&other) noexcept
+    : target(std::move(other.target)),
+      temporary(std::move(other.temporary)),
+      inPlace(std::move(other.inPlace)),
+      inPlaceStaged(other.inPlaceStaged),
+      followLinks(other.followLinks)
+{
+    other.temporary.clear();
+    other.inPlaceStaged = false;
+}
+
+StagedWrite &StagedWrite::operator=(StagedWrite &&other) noexcept
+{
+    if (this != &other) {
+        discard();
+        target = std::move(other.target);
+        temporary = std::move(other.temporary);
+        inPlace = std::move(other.inPlace);
+        inPlaceStaged = other.inPlaceStaged;
+        followLinks = other.followLinks;
+        other.temporary.clear();
+        other.inPlaceStaged = false;
+    }
+    return *this;
+}
+
+void StagedWrite::discard()
+{
+    if (!temporary.isEmpty())
+        ::unlink(temporary.constData());
+    temporary.clear();
+    inPlace.clear();
+    inPlaceStaged = false;
+}
+
+FileOutcome StagedWrite::stage(const QString &path, const QByteArray &data, LinkPolicy links)
+{
+    discard();
+    followLinks = links == LinkPolicy::FollowToRegularFile;
+    struct stat existing;
+    bool exists = false;
+    const FileOutcome resolved = resolveTarget(path, links, &target, &existing, &exists);
+    if (!resolved)
+        return resolved;
+
+    QByteArray name;
+    Descriptor fd(createTemporary(target, &name));
     if (fd.get() < 0) {
         const int error = errno;
-        if (existing && (error == EACCES || error == EPERM))
-            return rewriteInPlace(target, data, followLinks);
+        if (exists && (error == EACCES || error == EPERM)) {
+            // The folder takes no new entries, but the file may be
+            // written: it is rewritten in place when committed.
+            inPlace = data;
+            inPlaceStaged = true;
+            return FileOutcome();
+        }
         if (error == ENOENT || error == ENOTDIR)
             return FileOutcome(FileOutcome::NoFolder, error);
         return FileOutcome::fromErrno(error);
     }
+    temporary = name;
 
-    auto fail = [&temporary](FileOutcome outcome) {
-        ::unlink(temporary.constData());
+    auto fail = [this](FileOutcome outcome) {
+        discard();
         return outcome;
     };
-    if (existing) {
+    if (exists) {
         // Root editing another user's file must not take it from them;
         // an ordinary user may not give files away, and that is no error.
-        if ((existing->st_uid != ::geteuid() || existing->st_gid != ::getegid())
-            && ::fchown(fd.get(), existing->st_uid, existing->st_gid) != 0 && errno != EPERM)
+        if ((existing.st_uid != ::geteuid() || existing.st_gid != ::getegid())
+            && ::fchown(fd.get(), existing.st_uid, existing.st_gid) != 0 && errno != EPERM)
             return fail(lastError());
-        if (::fchmod(fd.get(), existing->st_mode & 07777) != 0)
+        if (::fchmod(fd.get(), existing.st_mode & 07777) != 0)
             return fail(lastError());
     }
     const FileOutcome written = writeWhole(fd.get(), data);
@@ -294,13 +469,37 @@ FileOutcome replaceEntry(const QByteArray &target, const QByteArray &data, const
     // them would put a short file in place of the old one.
     if (::fsync(fd.get()) != 0 || !fd.close())
         return fail(lastError());
-    if (::rename(temporary.constData(), target.constData()) != 0)
-        return fail(lastError());
+    return FileOutcome();
+}
 
+FileOutcome StagedWrite::commit()
+{
+    if (inPlaceStaged) {
+        const FileOutcome rewritten = rewriteInPlace(target, inPlace, followLinks);
+        discard();
+        return rewritten;
+    }
+    if (temporary.isEmpty())
+        return FileOutcome(FileOutcome::IoError);
+    if (::rename(temporary.constData(), target.constData()) != 0) {
+        const FileOutcome failed = lastError();
+        discard();
+        return failed;
+    }
+    temporary.clear();
     const QByteArray folder = folderOf(target);
     syncFolder(folder);
     removeStaleTemporaries(folder, target.mid(target.lastIndexOf('/') + 1));
     return FileOutcome();
+}
+
+namespace {
+
+FileOutcome stageAndCommit(const QString &path, const QByteArray &data, LinkPolicy links)
+{
+    StagedWrite write;
+    const FileOutcome staged = write.stage(path, data, links);
+    return staged ? write.commit() : staged;
 }
 
 } // namespace
@@ -355,48 +554,12 @@ FileOutcome readRegularFile(const QString &path, qint64 limit, QByteArray *conte
 
 FileOutcome writeFileAtomically(const QString &path, const QByteArray &data)
 {
-    if (!isValidFileName(path))
-        return FileOutcome(FileOutcome::BadName);
-    QByteArray target = QFile::encodeName(path);
-    struct stat info;
-    if (::lstat(target.constData(), &info) != 0) {
-        if (errno != ENOENT)
-            return lastError();
-        return replaceEntry(target, data, nullptr, true);
-    }
-    if (S_ISLNK(info.st_mode)) {
-        // The file the link leads to is replaced, beside itself, and the
-        // link stays as it is.
-        char *resolved = ::realpath(target.constData(), nullptr);
-        if (!resolved)
-            return errno == ENOENT ? FileOutcome(FileOutcome::NotRegular, ENOENT) : lastError();
-        target = resolved;
-        std::free(resolved);
-        if (::stat(target.constData(), &info) != 0)
-            return lastError();
-    }
-    const FileOutcome type = judgeType(info.st_mode);
-    if (!type)
-        return type;
-    return replaceEntry(target, data, &info, true);
+    return stageAndCommit(path, data, LinkPolicy::FollowToRegularFile);
 }
 
 FileOutcome writeFileReplacingLinks(const QString &path, const QByteArray &data)
 {
-    if (!isValidFileName(path))
-        return FileOutcome(FileOutcome::BadName);
-    const QByteArray target = QFile::encodeName(path);
-    struct stat info;
-    if (::lstat(target.constData(), &info) != 0) {
-        if (errno != ENOENT)
-            return lastError();
-        return replaceEntry(target, data, nullptr, false);
-    }
-    if (S_ISDIR(info.st_mode))
-        return FileOutcome(FileOutcome::IsFolder);
-    // A link, pipe, socket or device at the fixed name is replaced by a new
-    // file of the usual mode; only a regular file hands on its own.
-    return replaceEntry(target, data, S_ISREG(info.st_mode) ? &info : nullptr, false);
+    return stageAndCommit(path, data, LinkPolicy::ReplaceLink);
 }
 
 #endif

@@ -41,6 +41,46 @@ FileOutcome writeFileAtomically(const QString &path, const QByteArray &data);
 // is refused.
 FileOutcome writeFileReplacingLinks(const QString &path, const QByteArray &data);
 
+// How a write treats a symbolic link at its path.
+enum class LinkPolicy {
+    FollowToRegularFile, // a name the user chose: the link's target file is replaced
+    ReplaceLink          // a fixed name: the link itself is replaced, its target never touched
+};
+
+// Whether a write to path could go ahead, judged as the writers judge it,
+// without writing anything: for checking many targets before the first
+// is written.
+FileOutcome checkFileTarget(const QString &path, LinkPolicy links);
+
+// One file write in two steps, for several files that must change
+// together: stage() puts the new content completely on the medium beside
+// its target (or, for a file in a folder that takes no new entries, only
+// checks it), commit() puts it in place. A staged write that is never
+// committed leaves nothing behind. writeFileAtomically() and
+// writeFileReplacingLinks() are stage() and commit() in one.
+class StagedWrite
+{
+public:
+    StagedWrite() = default;
+    ~StagedWrite();
+    StagedWrite(StagedWrite &&other) noexcept;
+    StagedWrite &operator=(StagedWrite &&other) noexcept;
+    StagedWrite(const StagedWrite &) = delete;
+    StagedWrite &operator=(const StagedWrite &) = delete;
+
+    FileOutcome stage(const QString &path, const QByteArray &data, LinkPolicy links);
+    FileOutcome commit();
+    // Removes a staged temporary; nothing changes at the target.
+    void discard();
+
+private:
+    QByteArray target;    // where the content goes, a followed link resolved
+    QByteArray temporary; // the staged file beside it, empty when none
+    QByteArray inPlace;   // the content to write over target in place
+    bool inPlaceStaged = false;
+    bool followLinks = true;
+};
+
 // False for a name that does not survive the trip to the file system and
 // back, as a command-line argument with bytes that are not valid in the
 // system's encoding: such a file would be made under another name.

@@ -1198,34 +1198,38 @@ private slots:
     {
         QTest::addColumn<QByteArray>("csv");
         QTest::addColumn<QString>("error");
+        QTest::addColumn<int>("exitCode");
 
         QTest::newRow("bad value in the third line")
-            << QByteArray("file,min-temp\na.dat,10\nb.dat,warm\n") << "Zeile 3: --min-temp: \"warm\"";
+            << QByteArray("file,min-temp\na.dat,10\nb.dat,warm\n") << "Zeile 3: --min-temp: \"warm\"" << 1;
         QTest::newRow("line number counts lines of quoted fields")
-            << QByteArray("file,name,frost\na.dat,\"zwei\nZeilen\",1\nb.dat,x,kalt\n") << "Zeile 4: --frost";
+            << QByteArray("file,name,frost\na.dat,\"zwei\nZeilen\",1\nb.dat,x,kalt\n") << "Zeile 4: --frost" << 1;
         QTest::newRow("unknown column") << QByteArray("file,colour\na.dat,red\n")
-                                        << "Zeile 1: unbekannte Spalte \"colour\"";
-        QTest::newRow("no file column") << QByteArray("name\nx\n") << "Zeile 1: die Spalte \"file\" fehlt";
+                                        << "Zeile 1: unbekannte Spalte \"colour\"" << 1;
+        QTest::newRow("no file column") << QByteArray("name\nx\n") << "Zeile 1: die Spalte \"file\" fehlt" << 1;
         QTest::newRow("same file twice") << QByteArray("file\na.dat\na.dat\n")
-                                         << "Zeile 3: die Datei \"a.dat\" steht schon in einer früheren Zeile";
+                                         << "Zeile 3: die Datei \"a.dat\" steht schon in einer früheren Zeile" << 1;
         QTest::newRow("file outside the folder")
-            << QByteArray("file\n../a.dat\n") << "Zeile 2: \"../a.dat\" ist kein Dateiname im Ausgabeordner";
-        QTest::newRow("missing field") << QByteArray("file,frost\na.dat,1\nb.dat\n") << "Zeile 3: 1 Felder statt 2";
-        QTest::newRow("quote left open") << QByteArray("file,name\na.dat,\"open\n") << "Zeile 2: Anführungszeichen";
-        QTest::newRow("NUL byte with its line")
-            << QByteArray("file,name\na.dat,x\nb.dat,y\0z\n", 26) << "Zeile 3: enthält ein Nullbyte, keine Textdatei";
+            << QByteArray("file\n../a.dat\n") << "Zeile 2: \"../a.dat\" ist kein Dateiname im Ausgabeordner" << 1;
+        QTest::newRow("missing field") << QByteArray("file,frost\na.dat,1\nb.dat\n") << "Zeile 3: 1 Felder statt 2"
+                                       << 1;
+        QTest::newRow("quote left open") << QByteArray("file,name\na.dat,\"open\n") << "Zeile 2: Anführungszeichen"
+                                         << 1;
+        QTest::newRow("NUL byte with its line") << QByteArray("file,name\na.dat,x\nb.dat,y\0z\n", 26)
+                                                << "Zeile 3: enthält ein Nullbyte, keine Textdatei" << 1;
         QTest::newRow("a row naming a folder")
-            << QByteArray("file\na.dat\nsub\n") << "Zeile 3: \"sub\" ist ein Ordner oder keine gewöhnliche Datei";
+            << QByteArray("file\na.dat\nsub\n") << "/sub: nicht geschrieben: ist ein Ordner" << 2;
         QTest::newRow("a cell's control characters are escaped")
-            << QByteArray("file,min-temp\na.dat,\x1b[2J\n") << "Zeile 2: --min-temp: \"\\x1b[2J\"";
+            << QByteArray("file,min-temp\na.dat,\x1b[2J\n") << "Zeile 2: --min-temp: \"\\x1b[2J\"" << 1;
         QTest::newRow("bad value with a decimal comma in a whole number")
-            << QByteArray("file;min-temp\na.dat;1,5\n") << "Zeile 2: --min-temp: \"1,5\"";
+            << QByteArray("file;min-temp\na.dat;1,5\n") << "Zeile 2: --min-temp: \"1,5\"" << 1;
     }
 
     void batchRefused()
     {
         QFETCH(QByteArray, csv);
         QFETCH(QString, error);
+        QFETCH(int, exitCode);
         QTemporaryDir out;
         const QString csvFile = path("rows.csv");
         const QString templateFile = path("template.dat");
@@ -1233,7 +1237,7 @@ private slots:
         QVERIFY(writeBytes(templateFile, defaultBlock()));
         QVERIFY(QDir(out.path()).mkdir("sub"));
         const Result r = runTool({"batch", csvFile, "--template", templateFile, "--out-dir", out.path()});
-        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.exitCode, exitCode);
         QVERIFY2(r.err.join('\n').contains(error), qPrintable(r.err.join('\n')));
         // Nothing written, not even the good rows.
         QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
@@ -1260,8 +1264,9 @@ private slots:
         QVERIFY(writeBytes(out.filePath("c.dat"), "old"));
         const Result r = runTool({"batch", csvFile, "--template", templateFile, "--out-dir", out.path()});
         QCOMPARE(r.exitCode, 2);
-        QCOMPARE(r.err, (QStringList{out.filePath(longName) + ": Fehler beim Schreiben der Datei !",
-                                     "Keine Datei geschrieben."}));
+        QCOMPARE(r.err,
+                 (QStringList{out.filePath(longName) + ": nicht geschrieben: Ein-/Ausgabefehler (Fehlernummer 36)",
+                              "Keine Datei geschrieben."}));
         QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{"c.dat"});
         QCOMPARE(readBytes(out.filePath("c.dat")), QByteArray("old"));

@@ -278,6 +278,8 @@ void TestHostileTargets::toolWrites()
     QFETCH(HostileTarget::Case, hostile);
     QFETCH(HostileTarget::Role, role);
 
+    if (command == QLatin1String("batch") && hostile == HostileTarget::BadName)
+        QSKIP("a batch file's names are text in the file's encoding, and every text is a name the system can carry");
     const bool card = role == HostileTarget::WriteCard;
     HostileTarget target(hostile, cases.path(), card ? QStringLiteral("TAUVOSET.DAT") : QStringLiteral("p.dat"));
     const QString skip = target.make(project());
