@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QMessageBox>
 
+#include "app/FormScrollArea.h"
+#include "app/TenthsSliderAccessible.h"
 #include "app/WindowPlacement.h"
 #include "dialogs/AboutDialogClass.h"
 #include "dialogs/HelpDialogClass.h"
@@ -24,6 +26,10 @@ MainWindow::MainWindow(QWidget *parent)
     if (translator.load(QStringLiteral(":/res/resources/qtbase_de.qm")))
         QCoreApplication::installTranslator(&translator);
     ui.retranslateUi(this);
+
+    // The form scrolls where the screen has no room for it; where it has,
+    // nothing changes.
+    setCentralWidget(new FormScrollArea(takeCentralWidget(), this));
 
     simulation = new SimulationClass(this);
 
@@ -50,6 +56,8 @@ MainWindow::MainWindow(QWidget *parent)
     connect(ui.actionHelp, SIGNAL(triggered()), this, SLOT(s_help()));
     connect(ui.actionExit, SIGNAL(triggered()), this, SLOT(s_exit()));
 
+    TenthsSliderAccessible::attach(ui.slideHystTemp, tr("K"));
+    TenthsSliderAccessible::attach(ui.slideHystHumid, tr("g/m³"));
     connect(ui.slideHystTemp, &QSlider::valueChanged, this, &MainWindow::describeHystereses);
     connect(ui.slideHystHumid, &QSlider::valueChanged, this, &MainWindow::describeHystereses);
     describeHystereses();

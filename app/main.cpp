@@ -15,7 +15,6 @@ int main(int argc, char **argv)
     MainWindow window;
     window.show();
     window.loadSettings();
-    window.setFocus(Qt::OtherFocusReason);
 
     return QApplication::exec();
 }

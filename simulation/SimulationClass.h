@@ -5,6 +5,7 @@
 #include <QPixmap>
 #include <QPoint>
 
+#include "app/WindowPlacement.h"
 #include "simulation/LimitKind.h"
 #include "simulation/VentilationAdvice.h"
 #include "ui_SimulationDialog.h"
@@ -49,7 +50,7 @@ protected:
 private:
     QLabel *createLight(const QString &name, int y);
     void updateAdvice();
-    QPoint dockedPlace() const;
+    WindowPlacement::DockPlace dockedPlace() const;
     void setReadingColumns();
     void describeLights();
 
