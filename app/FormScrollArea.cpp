@@ -140,7 +140,8 @@ QSize FormScrollArea::minimumSizeHint() const
 {
     if (!widget())
         return QScrollArea::minimumSizeHint();
-    const QSize form = widget()->minimumSizeHint();
+    // A form of fixed places has no layout to say how small it can be.
+    const QSize form = widget()->minimumSizeHint().expandedTo(widget()->minimumSize());
     const QSize space = room();
     QSize needed = form;
     if (form.height() > space.height())
@@ -175,7 +176,7 @@ void FormScrollArea::resizeEvent(QResizeEvent *event)
     QScrollArea::resizeEvent(event);
     if (!widget())
         return;
-    const int formWidth = widget()->minimumSizeHint().width();
+    const int formWidth = widget()->minimumSizeHint().expandedTo(widget()->minimumSize()).width();
     const bool wideEnough = width() + 2 >= formWidth + verticalScrollBar()->sizeHint().width();
     setHorizontalScrollBarPolicy(wideEnough ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
 }
