@@ -14,6 +14,9 @@ FormScrollArea::FormScrollArea(QWidget *form, QWidget *parent)
 {
     setObjectName(QStringLiteral("scrollForm"));
     setFrameShape(QFrame::NoFrame);
+    // The form's fields take the focus; the area itself is no stop for Tab
+    // and nothing a screen reader should name.
+    setFocusPolicy(Qt::NoFocus);
     setWidgetResizable(true);
     setWidget(form);
 }
