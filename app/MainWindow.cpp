@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 
+#include <QAccessible>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
@@ -61,6 +62,11 @@ MainWindow::MainWindow(QWidget *parent)
     connect(ui.slideHystTemp, &QSlider::valueChanged, this, &MainWindow::describeHystereses);
     connect(ui.slideHystHumid, &QSlider::valueChanged, this, &MainWindow::describeHystereses);
     describeHystereses();
+
+    // After s_intervalChanged, which rewrites the estimate.
+    connect(ui.spinSecond, QOverload<int>::of(&QSpinBox::valueChanged), this, &MainWindow::announceEstimate);
+    connect(ui.spinMinute, QOverload<int>::of(&QSpinBox::valueChanged), this, &MainWindow::announceEstimate);
+    connect(ui.spinHour, QOverload<int>::of(&QSpinBox::valueChanged), this, &MainWindow::announceEstimate);
 }
 
 MainWindow::~MainWindow() = default;
@@ -135,4 +141,16 @@ void MainWindow::describeHystereses()
 {
     ui.slideHystTemp->setAccessibleDescription(tr("%1 K").arg(QString::number(ui.slideHystTemp->value() / 10.0)));
     ui.slideHystHumid->setAccessibleDescription(tr("%1 g/m³").arg(QString::number(ui.slideHystHumid->value() / 10.0)));
+}
+
+// The estimate changes while the user is in the interval fields; Qt 5 tells
+// a screen reader nothing of a label's new text, so the change is sent as a
+// name change, once per new text.
+void MainWindow::announceEstimate()
+{
+    if (ui.labelHintA->text() == announcedEstimate)
+        return;
+    announcedEstimate = ui.labelHintA->text();
+    QAccessibleEvent event(ui.labelHintA, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&event);
 }

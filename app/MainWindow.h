@@ -71,6 +71,7 @@ private:
     void makeLegacyCardBlock();
     void updateDockPosition();
     void describeHystereses();
+    void announceEstimate();
     void passAllLimits();
     void showLimit(LimitKind kind, int value);
     void applyIntervalRule();
@@ -86,6 +87,7 @@ private:
     QString projectDir;
     QString currentFile;
     bool settingsRestored = false;
+    QString announcedEstimate;
     SimulationClass *simulation = nullptr;
 };
 

@@ -1,5 +1,6 @@
 #include "simulation/SimulationClass.h"
 
+#include <QAccessible>
 #include <QCloseEvent>
 #include <QFontMetricsF>
 #include <QLabel>
@@ -268,8 +269,13 @@ void SimulationClass::describeLights()
         text = tr("Anzeige: aus");
         break;
     }
-    if (ui.labelPic->accessibleName() != text)
-        ui.labelPic->setAccessibleName(text);
+    if (ui.labelPic->accessibleName() == text)
+        return;
+    ui.labelPic->setAccessibleName(text);
+    // Qt 5 sends no event for a new name; without one a screen reader would
+    // not announce the change.
+    QAccessibleEvent event(ui.labelPic, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&event);
 }
 
 // A docked window stays where the main window puts it; dragging it away

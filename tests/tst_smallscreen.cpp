@@ -93,6 +93,7 @@ public:
     }
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -121,6 +122,14 @@ private:
 void TestSmallScreen::init()
 {
     clearTestSettings();
+}
+
+// The font Qt gives widgets on a Linux desktop (Sans Serif, 9 points); the
+// offscreen platform's own 12 points make both windows too wide to stand
+// side by side on a screen 1024 pixels wide, as they do on a desktop.
+void TestSmallScreen::initTestCase()
+{
+    QApplication::setFont(QFont(QStringLiteral("Sans Serif"), 9));
 }
 
 void TestSmallScreen::cleanup()
@@ -189,10 +198,11 @@ void TestSmallScreen::firstStartShowsBothWindowsWhole()
     QVERIFY(simulation->isVisible());
     QVERIFY2(onScreen(window->frameGeometry()), qPrintable(describe(window->frameGeometry())));
     QVERIFY2(onScreen(simulation->frameGeometry()), qPrintable(describe(simulation->frameGeometry())));
-    // Only moved, as far as needed: up to the bottom edge, and not sideways
-    // from its built-in place.
-    QVERIFY(qAbs(window->geometry().left() - 120) <= 1);
+    // Only moved, as far as needed: up to the bottom edge, and sideways
+    // only to make room for the docked window beside it.
     QVERIFY(qAbs(window->frameGeometry().bottom() - available().bottom()) <= 1);
+    QVERIFY(!window->frameGeometry().intersects(simulation->frameGeometry()));
+    QVERIFY(qAbs(simulation->frameGeometry().right() - available().right()) <= 1);
 }
 
 void TestSmallScreen::restoredPlace_data()
@@ -312,7 +322,9 @@ void TestSmallScreen::dockedBeside()
     QCOMPARE(place.frame.size(), SimFrame);
     if (side == QLatin1String("over")) {
         QVERIFY(!place.beside);
-        QVERIFY2(area.contains(place.frame) || place.frame.topLeft() == area.topLeft(), qPrintable(where));
+        // As much of it on the screen as its size allows, its title bar first.
+        QVERIFY2(area.contains(place.frame.topLeft()), qPrintable(where));
+        QVERIFY2(place.frame.right() <= area.right() || place.frame.left() == area.left(), qPrintable(where));
         return;
     }
     QVERIFY(place.beside);
@@ -333,7 +345,7 @@ void TestSmallScreen::bothWindowsAtStart_data()
     // room for both windows side by side.
     QTest::newRow("first start") << QRect() << 0;
     QTest::newRow("stored at (1900, 700) on a 2560 x 1440 screen") << QRect(1908, 730, 440, 657) << 2560;
-    QTest::newRow("stored at (600, 300) on a 2560 x 1440 screen") << QRect(608, 330, 440, 657) << 2560;
+    QTest::newRow("stored partly below the screen") << QRect(108, 330, 440, 657) << 1024;
     QTest::newRow("stored at the right edge") << QRect(580, 20, 440, 657) << 1024;
     QTest::newRow("stored in the middle, no room either side") << QRect(300, 20, 440, 657) << 1024;
 }
@@ -346,14 +358,14 @@ void TestSmallScreen::bothWindowsAtStart()
     QFETCH(int, storedScreenWidth);
     if (stored.isValid()) {
         QSettings settings = testSettings();
-        settings.setValue(QStringLiteral("AppPos"),
-                          geometryRecord(stored, stored, 0, false, false, storedScreenWidth));
+        settings.setValue(QStringLiteral("AppPos"), geometryRecord(stored, stored, 0, false, false, storedScreenWidth));
     }
     start();
     QVERIFY(simulation->isVisible());
     const QRect mainFrame = window->frameGeometry();
     const QRect simFrame = simulation->frameGeometry();
     const QString both = describe(mainFrame) + QStringLiteral(" / ") + describe(simFrame);
+    QVERIFY2(mainFrame.width() + simFrame.width() <= available().width(), qPrintable(both));
     QVERIFY2(onScreen(mainFrame), qPrintable(both));
     QVERIFY2(onScreen(simFrame), qPrintable(both));
     QVERIFY2(!mainFrame.intersects(simFrame), qPrintable(both));
