@@ -11,16 +11,23 @@
 namespace {
 
 #if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
-// Whether the X desktop states its scale as a font resolution (Xft.dpi),
-// as GNOME, KDE and Xfce do. Read straight from the X server, since it is
-// needed before the application object exists. Off X (Wayland, other
-// systems) the question does not arise.
-bool xDesktopLacksFontDpi()
+// Whether the desktop's scale reaches Qt 5 as the user chose it. Windows
+// and macOS tell it; an X desktop does as a font resolution (Xft.dpi), as
+// GNOME, KDE and Xfce set it, read here straight from the X server since
+// it is needed before the application object exists. Without one, and on
+// the other platforms (offscreen, Wayland with its whole-number scales),
+// Qt 5 derives the factor from a physical or made-up resolution, 100 or
+// 92 dpi, whose unrounded factor would blur every picture at what is
+// meant to be 100 %.
+bool desktopStatesItsScale()
 {
-#ifdef TAUVO_HAVE_XCB
+#if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
+    return true;
+#else
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
     if (!(platform.isEmpty() || platform.startsWith("xcb")) || qEnvironmentVariableIsEmpty("DISPLAY"))
         return false;
+#ifdef TAUVO_HAVE_XCB
     xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(connection)) {
         xcb_disconnect(connection);
@@ -41,10 +48,9 @@ bool xDesktopLacksFontDpi()
     xcb_disconnect(connection);
     for (const QByteArray &line : resources.split('\n')) {
         if (line.startsWith("Xft.dpi:") && line.mid(8).trimmed().toDouble() > 0)
-            return false;
+            return true;
     }
-    return true;
-#else
+#endif
     return false;
 #endif
 }
@@ -60,11 +66,9 @@ void enableHighDpi()
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
     // Qt 5 rounds the desktop's factor to a whole number, so a 150 % desktop
     // got windows twice their size, too tall for a laptop screen. Qt 6
-    // passes the factor through unrounded; so do we. Except on an X desktop
-    // that states no font resolution: there Qt 5 (unlike Qt 6) takes the
-    // monitor's physical resolution, 100 or 92 dpi, whose unrounded factor
-    // would blur every picture at what is meant to be 100 %.
-    if (!xDesktopLacksFontDpi())
+    // passes the factor through unrounded; so do we, where the desktop
+    // states its scale.
+    if (desktopStatesItsScale())
         QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
 #endif
 }
