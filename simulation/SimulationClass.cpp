@@ -291,6 +291,15 @@ void SimulationClass::moveEvent(QMoveEvent *event)
         move(place.frame.topLeft());
 }
 
+// A window docked while hidden was placed without its frame, which it has
+// only once shown; placed again with it, it lies wholly on the screen.
+void SimulationClass::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (docked)
+        move(dockedPlace().frame.topLeft());
+}
+
 // Closing only hides the window, so readings, limits and text survive;
 // QDialog's own handling would reject the dialog instead.
 void SimulationClass::closeEvent(QCloseEvent *event)

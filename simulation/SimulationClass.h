@@ -46,6 +46,7 @@ private slots:
 protected:
     void moveEvent(QMoveEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     QLabel *createLight(const QString &name, int y);
