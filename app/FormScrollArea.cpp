@@ -171,6 +171,16 @@ bool FormScrollArea::event(QEvent *event)
     return QScrollArea::event(event);
 }
 
+// When the form's layout changes (new texts, filled fields), its sizes do;
+// QScrollArea only moves its scroll bars then, but the window must ask for
+// the form's new sizes.
+bool FormScrollArea::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == widget() && event->type() == QEvent::LayoutRequest)
+        updateGeometry();
+    return QScrollArea::eventFilter(watched, event);
+}
+
 // Where the window has the form's width beside the vertical scroll bar, a
 // horizontal one would only show the pixel that rounding at a fractional
 // scale can take from the viewport; it would cover the form's last row.

@@ -2,6 +2,8 @@
 
 #include "app/FormScrollArea.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QRegion>
@@ -133,6 +135,7 @@ void keepOnScreen(QWidget *window)
     // A layout change still pending (new texts) would grow the window
     // after it was placed. A scrolling form takes its minimum size from the
     // room its screen leaves, which is known only now that it is shown.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     const QList<FormScrollArea *> forms = window->findChildren<FormScrollArea *>();
     for (FormScrollArea *form : forms)
         form->updateGeometry();

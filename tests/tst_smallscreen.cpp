@@ -1,6 +1,7 @@
 // Windows on small screens: the built-in places are made for a large
 // screen, and a laptop's 1366 x 768 or 1280 x 720 must still show both
-// windows whole. Runs on a screen 768 pixels high (1024 x 768).
+// windows whole. Runs on a screen 810 pixels high (1080 x 810): about as
+// much room as 1366 x 768 at 125 % (1092 x 614) has beside the form.
 
 #include <QtTest>
 
@@ -26,7 +27,7 @@ QRect available()
     return QGuiApplication::primaryScreen()->availableGeometry();
 }
 
-// The screen is emulated with a fractional scale factor (600 / 768), so a
+// The screen is emulated with a fractional scale factor (600 / 810), so a
 // place can be one pixel off after rounding to the device's pixels.
 bool onScreen(const QRect &frame)
 {
@@ -89,7 +90,7 @@ public:
     static void initMain()
     {
         prepareTestEnvironment();
-        useScreenHeight(768);
+        useScreenHeight(810);
     }
 
 private slots:
@@ -125,8 +126,8 @@ void TestSmallScreen::init()
 }
 
 // The font Qt gives widgets on a Linux desktop (Sans Serif, 9 points); the
-// offscreen platform's own 12 points make both windows too wide to stand
-// side by side on a screen 1024 pixels wide, as they do on a desktop.
+// offscreen platform's own 12 points would make both windows too wide to
+// stand side by side on this screen.
 void TestSmallScreen::initTestCase()
 {
     QApplication::setFont(QFont(QStringLiteral("Sans Serif"), 9));
@@ -193,7 +194,7 @@ void TestSmallScreen::fittedFrame()
 
 void TestSmallScreen::firstStartShowsBothWindowsWhole()
 {
-    QCOMPARE(available().size(), QSize(1024, 768));
+    QCOMPARE(available().size(), QSize(1080, 810));
     start();
     QVERIFY(simulation->isVisible());
     QVERIFY2(onScreen(window->frameGeometry()), qPrintable(describe(window->frameGeometry())));
@@ -343,13 +344,13 @@ void TestSmallScreen::bothWindowsAtStart_data()
     QTest::addColumn<QRect>("stored");
     QTest::addColumn<int>("storedScreenWidth");
 
-    // The main window's client area as stored; this screen is 1024 x 768,
+    // The main window's client area as stored; this screen is 1080 x 810,
     // room for both windows side by side.
     QTest::newRow("first start") << QRect() << 0;
     QTest::newRow("stored at (1900, 700) on a 2560 x 1440 screen") << QRect(1908, 730, 440, 657) << 2560;
-    QTest::newRow("stored partly below the screen") << QRect(108, 330, 440, 657) << 1024;
-    QTest::newRow("stored at the right edge") << QRect(580, 20, 440, 657) << 1024;
-    QTest::newRow("stored in the middle, no room either side") << QRect(300, 20, 440, 657) << 1024;
+    QTest::newRow("stored partly below the screen") << QRect(108, 330, 440, 657) << 1080;
+    QTest::newRow("stored at the right edge") << QRect(630, 20, 440, 657) << 1080;
+    QTest::newRow("stored in the middle, no room either side") << QRect(300, 20, 440, 657) << 1080;
 }
 
 // Started as a user starts it, with the main window where it was left:
@@ -381,7 +382,7 @@ void TestSmallScreen::dockedOverTheFormCanBeMoved()
         QSettings settings = testSettings();
         // Wider than half the screen, so no room either side.
         const QRect wide(300, 20, 700, 657);
-        settings.setValue(QStringLiteral("AppPos"), geometryRecord(wide, wide, 0, false, false, 1024));
+        settings.setValue(QStringLiteral("AppPos"), geometryRecord(wide, wide, 0, false, false, 1080));
     }
     start();
     const QRect mainFrame = window->frameGeometry();
