@@ -1,10 +1,13 @@
 #include "app/MainWindow.h"
 
+#include <QAccessible>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QMessageBox>
 
+#include "app/FormScrollArea.h"
+#include "app/TenthsSliderAccessible.h"
 #include "app/WindowPlacement.h"
 #include "dialogs/AboutDialogClass.h"
 #include "dialogs/HelpDialogClass.h"
@@ -26,6 +29,10 @@ MainWindow::MainWindow(QWidget *parent)
     if (translator.load(QStringLiteral(":/res/resources/qtbase_de.qm")))
         QCoreApplication::installTranslator(&translator);
     ui.retranslateUi(this);
+
+    // The form scrolls where the screen has no room for it; where it has,
+    // nothing changes.
+    setCentralWidget(new FormScrollArea(takeCentralWidget(), this));
 
     simulation = new SimulationClass(this);
 
@@ -52,9 +59,16 @@ MainWindow::MainWindow(QWidget *parent)
     connect(ui.actionHelp, SIGNAL(triggered()), this, SLOT(s_help()));
     connect(ui.actionExit, SIGNAL(triggered()), this, SLOT(s_exit()));
 
+    TenthsSliderAccessible::attach(ui.slideHystTemp, tr("K"));
+    TenthsSliderAccessible::attach(ui.slideHystHumid, tr("g/m³"));
     connect(ui.slideHystTemp, &QSlider::valueChanged, this, &MainWindow::describeHystereses);
     connect(ui.slideHystHumid, &QSlider::valueChanged, this, &MainWindow::describeHystereses);
     describeHystereses();
+
+    // After s_intervalChanged, which rewrites the estimate.
+    connect(ui.spinSecond, QOverload<int>::of(&QSpinBox::valueChanged), this, &MainWindow::announceEstimate);
+    connect(ui.spinMinute, QOverload<int>::of(&QSpinBox::valueChanged), this, &MainWindow::announceEstimate);
+    connect(ui.spinHour, QOverload<int>::of(&QSpinBox::valueChanged), this, &MainWindow::announceEstimate);
 }
 
 MainWindow::~MainWindow() = default;
@@ -129,4 +143,16 @@ void MainWindow::describeHystereses()
 {
     ui.slideHystTemp->setAccessibleDescription(tr("%1 K").arg(QString::number(ui.slideHystTemp->value() / 10.0)));
     ui.slideHystHumid->setAccessibleDescription(tr("%1 g/m³").arg(QString::number(ui.slideHystHumid->value() / 10.0)));
+}
+
+// The estimate changes while the user is in the interval fields; Qt 5 tells
+// a screen reader nothing of a label's new text, so the change is sent as a
+// name change, once per new text.
+void MainWindow::announceEstimate()
+{
+    if (ui.labelHintA->text() == announcedEstimate)
+        return;
+    announcedEstimate = ui.labelHintA->text();
+    QAccessibleEvent event(ui.labelHintA, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&event);
 }

@@ -81,6 +81,7 @@ private:
     void makeLegacyCardBlock();
     void updateDockPosition();
     void describeHystereses();
+    void announceEstimate();
     void passAllLimits();
     void showLimit(LimitKind kind, int value);
     void applyIntervalRule();
@@ -104,6 +105,7 @@ private:
     QString currentFile;
     FileKind currentKind = FileKind::Project;
     bool settingsRestored = false;
+    QString announcedEstimate;
     SimulationClass *simulation = nullptr;
 };
 

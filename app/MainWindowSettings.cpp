@@ -68,9 +68,24 @@ void MainWindow::loadSettings()
     // it. Measured once the form is filled, since its texts set its height.
     WindowPlacement::keepOnScreen(this);
     WindowPlacement::keepOnScreen(simulation);
+    // Where the screen is wide enough for both windows side by side but the
+    // main window stands too far right (as stored on a wider screen), it
+    // makes room, so the docked window need not cover the form.
+    if (ui.actionDock->isChecked()) {
+        const QRect frame = frameGeometry();
+        const QRect moved = WindowPlacement::roomBeside(frame, WindowPlacement::dockPoint(pos(), width()),
+                                                        simulation->frameGeometry().size(),
+                                                        WindowPlacement::availableAreas());
+        if (moved != frame)
+            move(moved.topLeft());
+    }
 
     settingsRestored = true;
     updateDockPosition();
+
+    // Keys and a screen reader start on the form's first field rather than
+    // on the bare window.
+    ui.editDate->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::saveSettings()

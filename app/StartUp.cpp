@@ -22,8 +22,9 @@ QString fileArgument(const QStringList &arguments)
 void startMainWindow(MainWindow &window, const QStringList &arguments)
 {
     window.show();
+    // Restores the places and the parameters and puts the focus on the
+    // first field.
     window.loadSettings();
-    window.setFocus(Qt::OtherFocusReason);
 
     // After the settings: the file's values replace the stored ones.
     const QString file = fileArgument(arguments);

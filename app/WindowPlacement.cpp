@@ -1,5 +1,9 @@
 #include "app/WindowPlacement.h"
 
+#include "app/FormScrollArea.h"
+
+#include <QCoreApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QRegion>
@@ -26,6 +30,14 @@ QRect areaFor(const QRect &frame, const QVector<QRect> &areas)
     return best;
 }
 
+bool liesWithin(const QRect &frame, const QVector<QRect> &areas)
+{
+    QRegion available;
+    for (const QRect &area : areas)
+        available += area;
+    return QRegion(frame).subtracted(available).isEmpty();
+}
+
 } // namespace
 
 namespace WindowPlacement {
@@ -37,12 +49,7 @@ QPoint dockPoint(const QPoint &mainFramePos, int mainClientWidth)
 
 QRect fittedFrame(const QRect &frame, const QVector<QRect> &areas)
 {
-    if (areas.isEmpty())
-        return frame;
-    QRegion available;
-    for (const QRect &area : areas)
-        available += area;
-    if (QRegion(frame).subtracted(available).isEmpty())
+    if (areas.isEmpty() || liesWithin(frame, areas))
         return frame;
 
     const QRect area = areaFor(frame, areas);
@@ -58,15 +65,63 @@ QRect fittedFrame(const QRect &frame, const QVector<QRect> &areas)
     return fitted;
 }
 
+DockPlace dockedFrame(const QRect &mainFrame, const QPoint &dockPoint, const QSize &size, const QVector<QRect> &areas)
+{
+    const QRect right = fittedFrame(QRect(dockPoint, size), areas);
+    if (!mainFrame.isValid())
+        return {right, true};
+    const auto besideMain = [&](const QRect &frame) {
+        return !frame.intersects(mainFrame) && (areas.isEmpty() || liesWithin(frame, areas));
+    };
+    if (besideMain(right))
+        return {right, true};
+    // The same gap on the left as the dock point leaves on the right.
+    const int gap = dockPoint.x() - mainFrame.right() - 1;
+    const QRect left = fittedFrame(QRect(QPoint(mainFrame.left() - gap - size.width(), dockPoint.y()), size), areas);
+    if (besideMain(left))
+        return {left, true};
+    return {right, false};
+}
+
+QRect roomBeside(const QRect &mainFrame, const QPoint &dockPoint, const QSize &size, const QVector<QRect> &areas)
+{
+    if (areas.isEmpty() || dockedFrame(mainFrame, dockPoint, size, areas).beside)
+        return mainFrame;
+    const QRect area = areaFor(mainFrame, areas);
+    if (mainFrame.width() + size.width() > area.width() || size.height() > area.height())
+        return mainFrame;
+    // With the gap of the dock point where there is room for it; the docked
+    // window closes the gap where there is not.
+    const int gap = dockPoint.x() - mainFrame.right() - 1;
+    QRect moved = mainFrame;
+    moved.moveLeft(qMax(area.left(), area.right() + 1 - mainFrame.width() - qMax(gap, 0) - size.width()));
+    return moved;
+}
+
+QRect availableArea(const QScreen *screen)
+{
+    QRect area = screen->availableGeometry();
+    const qreal ratio = screen->devicePixelRatio();
+    const auto fractional = [ratio](int length) {
+        const qreal pixels = length * ratio;
+        return qAbs(pixels - qRound(pixels)) > 1e-6;
+    };
+    if (fractional(area.width()))
+        area.setWidth(area.width() - 1);
+    if (fractional(area.height()))
+        area.setHeight(area.height() - 1);
+    return area;
+}
+
 QVector<QRect> availableAreas()
 {
     QVector<QRect> areas;
     if (const QScreen *primary = QGuiApplication::primaryScreen())
-        areas.append(primary->availableGeometry());
+        areas.append(availableArea(primary));
     const QList<QScreen *> screens = QGuiApplication::screens();
     for (const QScreen *screen : screens) {
         if (screen != QGuiApplication::primaryScreen())
-            areas.append(screen->availableGeometry());
+            areas.append(availableArea(screen));
     }
     return areas;
 }
@@ -78,11 +133,16 @@ void keepOnScreen(QWidget *window)
         return;
 
     // A layout change still pending (new texts) would grow the window
-    // after it was placed.
+    // after it was placed. A scrolling form takes its minimum size from the
+    // room its screen leaves, which is known only now that it is shown.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const QList<FormScrollArea *> forms = window->findChildren<FormScrollArea *>();
+    for (FormScrollArea *form : forms)
+        form->updateGeometry();
     if (window->layout())
         window->layout()->activate();
     const QRect frame = window->frameGeometry();
-    if (fittedFrame(frame, areas) == frame)
+    if (liesWithin(frame, areas))
         return;
     const QRect area = areaFor(frame, areas);
     const QSize excess = (frame.size() - area.size()).expandedTo(QSize(0, 0));

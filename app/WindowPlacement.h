@@ -5,6 +5,7 @@
 #include <QRect>
 #include <QVector>
 
+class QScreen;
 class QWidget;
 
 // Where the program's windows go: the simulation window's dock point next
@@ -17,6 +18,25 @@ namespace WindowPlacement {
 // the main window's frame for the usual frame of 8 pixels a side.
 QPoint dockPoint(const QPoint &mainFramePos, int mainClientWidth);
 
+// Where a docked window's frame goes. Beside the main window's frame: at
+// the dock point on its right where the screen has room there, else as
+// far to its left; moved up or down as the screen needs. Where neither
+// side has room, as near the dock point as the screen allows, which then
+// covers part of the main window: beside is false, and the user may move
+// the window off it. Without a main frame (an invalid one) the window
+// goes as near the dock point as the screen allows.
+struct DockPlace
+{
+    QRect frame;
+    bool beside = true;
+};
+DockPlace dockedFrame(const QRect &mainFrame, const QPoint &dockPoint, const QSize &size, const QVector<QRect> &areas);
+
+// The main window's frame moved left as little as needed for a docked
+// window of the given size to fit beside it on its screen; unchanged where
+// it fits already or where the screen is too narrow for both.
+QRect roomBeside(const QRect &mainFrame, const QPoint &dockPoint, const QSize &size, const QVector<QRect> &areas);
+
 // The frame moved as little as needed to lie wholly within the available
 // areas. A frame that lies within them already stays where it is, also
 // across two screens. Otherwise it goes into the area it overlaps most (the
@@ -24,7 +44,13 @@ QPoint dockPoint(const QPoint &mainFramePos, int mainClientWidth);
 // top-left corner stays on it, so the title bar can be reached.
 QRect fittedFrame(const QRect &frame, const QVector<QRect> &areas);
 
-// The available geometry of every screen, the primary one first.
+// The screen's available area in whole device pixels. At a fractional scale
+// Qt rounds the area to the nearest whole unit, so at 150 % a screen 1366
+// pixels wide is 911 units wide, half a unit more than it has; a window
+// at its right edge would lose its last column of pixels.
+QRect availableArea(const QScreen *screen);
+
+// The available area of every screen, the primary one first.
 QVector<QRect> availableAreas();
 
 // Moves a top-level window so that its frame lies wholly within the

@@ -1,5 +1,6 @@
 #include <QApplication>
 
+#include "app/AccessibilityBus.h"
 #include "app/HighDpi.h"
 #include "app/MainWindow.h"
 #include "app/Resources.h"
@@ -9,6 +10,7 @@ int main(int argc, char **argv)
 {
     enableHighDpi();
     QApplication app(argc, argv);
+    connectAccessibilityBus();
     // Lets Wayland desktops match the window with its menu entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("de.velmor.ParameterTAUVO"));
     initTauvoResources();

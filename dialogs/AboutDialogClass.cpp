@@ -1,5 +1,8 @@
 #include "dialogs/AboutDialogClass.h"
 
+#include <QFocusEvent>
+
+#include "app/FormScrollArea.h"
 #include "app/Resources.h"
 
 #include "dialogs/HiddenDialogClass.h"
@@ -24,8 +27,26 @@ AboutDialogClass::AboutDialogClass(QWidget *parent)
     connect(ui.hiddenButtonB, SIGNAL(clicked()), this, SLOT(s_hiddenB()));
     connect(ui.hiddenButtonC, SIGNAL(clicked()), this, SLOT(s_hiddenC()));
     connect(ui.hiddenButtonD, SIGNAL(clicked()), this, SLOT(s_hiddenD()));
+    for (QPushButton *screw : {ui.hiddenButtonA, ui.hiddenButtonB, ui.hiddenButtonC, ui.hiddenButtonD})
+        screw->installEventFilter(this);
 
+    // On a small screen at a large scale the dialog scrolls rather than
+    // running off the screen.
+    FormScrollArea::fitFixedDialog(this, parent ? parent->screen() : screen());
     exec();
+}
+
+// A flat button shows no focus in every style, so a screw reached with the
+// keyboard is drawn raised while it has the focus. Clicked with the mouse
+// it stays flat and inconspicuous.
+bool AboutDialogClass::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *screw = qobject_cast<QPushButton *>(watched);
+    if (screw && event->type() == QEvent::FocusIn)
+        screw->setFlat(static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason);
+    else if (screw && event->type() == QEvent::FocusOut)
+        screw->setFlat(true);
+    return QDialog::eventFilter(watched, event);
 }
 
 void AboutDialogClass::s_hiddenA()

@@ -15,6 +15,9 @@ class AboutDialogClass : public QDialog
 public:
     explicit AboutDialogClass(QWidget *parent);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private slots:
     void s_hiddenA();
     void s_hiddenB();

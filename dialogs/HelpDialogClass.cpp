@@ -1,5 +1,6 @@
 #include "dialogs/HelpDialogClass.h"
 
+#include "app/FormScrollArea.h"
 #include "app/Resources.h"
 
 HelpDialogClass::HelpDialogClass(QWidget *parent)
@@ -7,5 +8,8 @@ HelpDialogClass::HelpDialogClass(QWidget *parent)
 {
     ui.setupUi(this);
     sharpenPicture(ui.label_2, QStringLiteral(":/res/resources/velmor.png"));
+    // On a small screen at a large scale the dialog scrolls rather than
+    // running off the screen.
+    FormScrollArea::fitFixedDialog(this, parent ? parent->screen() : screen());
     exec();
 }

@@ -1,5 +1,6 @@
 #include "dialogs/HiddenDialogClass.h"
 
+#include "app/FormScrollArea.h"
 #include "app/Resources.h"
 
 HiddenDialogClass::HiddenDialogClass(QWidget *parent)
@@ -7,5 +8,8 @@ HiddenDialogClass::HiddenDialogClass(QWidget *parent)
 {
     ui.setupUi(this);
     sharpenPicture(ui.label_2, QStringLiteral(":/res/resources/bug.png"));
+    // On a small screen at a large scale the dialog scrolls rather than
+    // running off the screen.
+    FormScrollArea::fitFixedDialog(this, parent ? parent->screen() : screen());
     exec();
 }

@@ -1,5 +1,6 @@
 #include "simulation/SimulationClass.h"
 
+#include <QAccessible>
 #include <QCloseEvent>
 #include <QFontMetricsF>
 #include <QLabel>
@@ -7,6 +8,7 @@
 #include <QTextOption>
 #include <QTimer>
 
+#include "app/FormScrollArea.h"
 #include "app/Resources.h"
 #include "app/WindowPlacement.h"
 
@@ -30,6 +32,8 @@ SimulationClass::SimulationClass(QWidget *parent)
       limits(VentilationAdvice::Limits::builtIn()) // until the form passes its own
 {
     ui.setupUi(this);
+    // The window scrolls where the screen is too small for it.
+    FormScrollArea::wrapGrid(this);
 
     blinkPhase = false;
     docked = false;
@@ -158,23 +162,25 @@ void SimulationClass::setDockPosition(const QPoint &p)
         return;
     dockPosition = p;
     if (docked)
-        move(dockedPlace());
+        move(dockedPlace().frame.topLeft());
 }
 
 void SimulationClass::s_dock(bool on)
 {
     docked = on;
     if (docked)
-        move(dockedPlace());
+        move(dockedPlace().frame.topLeft());
 }
 
-// The dock position, unless the window would stick out of the screen there:
-// then the nearest place where it fits, so that on a small screen it does
-// not hang off the edge beside the main window.
-QPoint SimulationClass::dockedPlace() const
+// The dock position where the window fits on the screen there, else the
+// same place on the main window's left; where neither side has room, the
+// nearest place where it fits on the screen, so that on a small screen it
+// does not hang off the edge.
+WindowPlacement::DockPlace SimulationClass::dockedPlace() const
 {
-    const QRect atDock(dockPosition, frameGeometry().size());
-    return WindowPlacement::fittedFrame(atDock, WindowPlacement::availableAreas()).topLeft();
+    const QWidget *mainWindow = parentWidget();
+    return WindowPlacement::dockedFrame(mainWindow ? mainWindow->frameGeometry() : QRect(), dockPosition,
+                                        frameGeometry().size(), WindowPlacement::availableAreas());
 }
 
 void SimulationClass::s_tempInChanged(int value)
@@ -283,17 +289,35 @@ void SimulationClass::describeLights()
         text = tr("Anzeige: aus");
         break;
     }
-    if (ui.labelPic->accessibleName() != text)
-        ui.labelPic->setAccessibleName(text);
+    if (ui.labelPic->accessibleName() == text)
+        return;
+    ui.labelPic->setAccessibleName(text);
+    // Qt 5 sends no event for a new name; without one a screen reader would
+    // not announce the change.
+    QAccessibleEvent event(ui.labelPic, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&event);
 }
 
 // A docked window stays where the main window puts it; dragging it away
-// snaps it back.
+// snaps it back. Where it had to be put over the main window, the user may
+// drag it off the form.
 void SimulationClass::moveEvent(QMoveEvent *event)
 {
     QDialog::moveEvent(event);
-    if (docked && pos() != dockedPlace())
-        move(dockedPlace());
+    if (!docked)
+        return;
+    const WindowPlacement::DockPlace place = dockedPlace();
+    if (place.beside && pos() != place.frame.topLeft())
+        move(place.frame.topLeft());
+}
+
+// A window docked while hidden was placed without its frame, which it has
+// only once shown; placed again with it, it lies wholly on the screen.
+void SimulationClass::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (docked)
+        move(dockedPlace().frame.topLeft());
 }
 
 // Closing only hides the window, so readings, limits and text survive;

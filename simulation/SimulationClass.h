@@ -5,6 +5,7 @@
 #include <QPixmap>
 #include <QPoint>
 
+#include "app/WindowPlacement.h"
 #include "simulation/LimitKind.h"
 #include "simulation/VentilationAdvice.h"
 #include "ui_SimulationDialog.h"
@@ -62,12 +63,13 @@ private slots:
 protected:
     void moveEvent(QMoveEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     QLabel *createLight(const QString &name, int y);
     void updateAdvice();
     void showAdvice();
-    QPoint dockedPlace() const;
+    WindowPlacement::DockPlace dockedPlace() const;
     void setReadingColumns();
     void describeLights();
 

@@ -9,6 +9,7 @@
 #include <QLCDNumber>
 #include <QLabel>
 #include <QLocale>
+#include <QPushButton>
 #include <QSlider>
 
 #include "app/MainWindow.h"
@@ -123,6 +124,11 @@ private slots:
     void hysteresisDescriptions();
     void lightsInWords_data();
     void lightsInWords();
+    void hysteresisValues_data();
+    void hysteresisValues();
+    void firstFieldHasTheFocus();
+    void focusedScrewShows_data();
+    void focusedScrewShows();
 
 private:
     MainWindow *window = nullptr;
@@ -281,6 +287,85 @@ void TestAccessibility::lightsInWords()
         QMetaObject::invokeMethod(simulation, "s_timerEvent");
         QCOMPARE(accessibleText(picture, QAccessible::Name), text);
     }
+}
+
+void TestAccessibility::hysteresisValues_data()
+{
+    QTest::addColumn<QString>("slider");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<bool>("german");
+    QTest::addColumn<double>("shown");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("humidity 7 tenths") << "slideHystHumid" << 7 << false << 0.7 << "0.7 g/m³";
+    QTest::newRow("temperature 15 tenths") << "slideHystTemp" << 15 << false << 1.5 << "1.5 K";
+    QTest::newRow("whole kelvin") << "slideHystTemp" << 20 << false << 2.0 << "2 K";
+    QTest::newRow("German locale keeps the point") << "slideHystHumid" << 13 << true << 1.3 << "1.3 g/m³";
+}
+
+// A screen reader reads a slider through its value interface: the number
+// the LCD shows, not the tenths the slider counts.
+void TestAccessibility::hysteresisValues()
+{
+    QFETCH(QString, slider);
+    QFETCH(int, value);
+    QFETCH(bool, german);
+    QFETCH(double, shown);
+    QFETCH(QString, text);
+
+    if (german)
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    auto *control = named<QSlider>(window, qPrintable(slider));
+    control->setValue(value);
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(control);
+    QVERIFY(iface && iface->valueInterface());
+    QCOMPARE(iface->role(), QAccessible::Slider);
+    QCOMPARE(iface->valueInterface()->currentValue().toDouble(), shown);
+    QCOMPARE(iface->text(QAccessible::Value), text);
+    QCOMPARE(iface->valueInterface()->minimumValue().toDouble(), control->minimum() / 10.0);
+    QCOMPARE(iface->valueInterface()->maximumValue().toDouble(), control->maximum() / 10.0);
+
+    // Set through the interface, as a screen reader's user may.
+    iface->valueInterface()->setCurrentValue(shown + 0.1);
+    QCOMPARE(control->value(), value + 1);
+}
+
+void TestAccessibility::firstFieldHasTheFocus()
+{
+    QCOMPARE(window->focusWidget(), named<QWidget>(window, "editDate"));
+}
+
+void TestAccessibility::focusedScrewShows_data()
+{
+    QTest::addColumn<int>("reason");
+    QTest::addColumn<bool>("raised");
+    QTest::newRow("reached with Tab: raised") << int(Qt::TabFocusReason) << true;
+    QTest::newRow("reached with Shift+Tab: raised") << int(Qt::BacktabFocusReason) << true;
+    QTest::newRow("clicked: stays flat") << int(Qt::MouseFocusReason) << false;
+}
+
+// The screws are flat buttons, which show no focus; one that has the focus
+// from the keyboard is drawn raised, and flat again when it loses it.
+void TestAccessibility::focusedScrewShows()
+{
+    QFETCH(int, reason);
+    QFETCH(bool, raised);
+
+    bool flatWithFocus = true;
+    bool flatAfter = false;
+    ModalDriver driver;
+    driver.then([&](QWidget *about) {
+        auto *screw = named<QPushButton>(about, "hiddenButtonB");
+        screw->setFocus(Qt::FocusReason(reason));
+        flatWithFocus = screw->isFlat();
+        named<QPushButton>(about, "buttonOK")->setFocus(Qt::TabFocusReason);
+        flatAfter = screw->isFlat();
+        ModalDriver::pressOk()(about);
+    });
+    delete new AboutDialogClass(window);
+    QVERIFY2(driver.allAnswered(), qPrintable(driver.failure()));
+    QCOMPARE(flatWithFocus, !raised);
+    QVERIFY(flatAfter);
 }
 
 QTEST_MAIN(TestAccessibility)

@@ -10,12 +10,16 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QSlider>
 #include <QTextBlock>
 
 #include "app/HighDpi.h"
 #include "app/MainWindow.h"
+#include "dialogs/AboutDialogClass.h"
+#include "dialogs/HelpDialogClass.h"
 #include "simulation/SimulationClass.h"
+#include "support/ModalDriver.h"
 #include "support/Named.h"
 #include "support/TestEnvironment.h"
 
@@ -82,6 +86,8 @@ public:
 
 private slots:
     void initTestCase();
+    void windowsFitTheScreen_data();
+    void windowsFitTheScreen();
     void everyPictureHasATwiceSizeFile();
     void windowsUseTheTwiceSizeFiles();
     void lightsSitInTheirSockets();
@@ -92,6 +98,49 @@ private slots:
 void TestHighDpi::initTestCase()
 {
     QCOMPARE(qApp->devicePixelRatio(), qreal(Scale));
+}
+
+void TestHighDpi::windowsFitTheScreen_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::newRow("main window") << "main";
+    QTest::newRow("simulation window") << "simulation";
+    QTest::newRow("help") << "help";
+    QTest::newRow("about") << "about";
+}
+
+// At a scale of 2 the screen is 400 x 300: every window is larger than
+// that, and must still lie on it whole, scrolling its content.
+void TestHighDpi::windowsFitTheScreen()
+{
+    QFETCH(QString, window);
+    clearTestSettings();
+    MainWindow main;
+    main.show();
+    main.loadSettings();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+
+    QRect frame;
+    if (window == QLatin1String("main")) {
+        frame = main.frameGeometry();
+    } else if (window == QLatin1String("simulation")) {
+        frame = main.findChild<SimulationClass *>()->frameGeometry();
+    } else {
+        ModalDriver driver;
+        driver.then([&frame](QWidget *dialog) {
+            frame = dialog->frameGeometry();
+            ModalDriver::pressOk()(dialog);
+        });
+        if (window == QLatin1String("help"))
+            delete new HelpDialogClass(&main);
+        else
+            delete new AboutDialogClass(&main);
+        QVERIFY2(driver.allAnswered(), qPrintable(driver.failure()));
+    }
+    QVERIFY2(
+        screen.contains(frame),
+        qPrintable(QStringLiteral("%1,%2 %3x%4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())));
 }
 
 void TestHighDpi::everyPictureHasATwiceSizeFile()

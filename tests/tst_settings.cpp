@@ -437,7 +437,10 @@ void TestSettings::damagedGeometry()
     store("SimPos", appPos);
     start();
     QVERIFY(window->isVisible());
-    QCOMPARE(window->size(), expected.size().expandedTo(window->minimumSize()));
+    // Never larger than the screen, whose room the form then scrolls in.
+    const QSize room = QGuiApplication::primaryScreen()->availableGeometry().size()
+                       - (window->frameGeometry().size() - window->size());
+    QCOMPARE(window->size(), expected.size().expandedTo(window->minimumSize()).boundedTo(room));
     if (!expected.topLeft().isNull())
         QCOMPARE(window->geometry().topLeft(), placed(window, expected.topLeft()));
     QVERIFY(simulation->isVisible());

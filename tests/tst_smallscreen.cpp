@@ -1,6 +1,7 @@
 // Windows on small screens: the built-in places are made for a large
 // screen, and a laptop's 1366 x 768 or 1280 x 720 must still show both
-// windows whole. Runs on a screen 768 pixels high (1024 x 768).
+// windows whole. Runs on a screen 810 pixels high (1080 x 810): about as
+// much room as 1366 x 768 at 125 % (1092 x 614) has beside the form.
 
 #include <QtTest>
 
@@ -26,7 +27,7 @@ QRect available()
     return QGuiApplication::primaryScreen()->availableGeometry();
 }
 
-// The screen is emulated with a fractional scale factor (600 / 768), so a
+// The screen is emulated with a fractional scale factor (600 / 810), so a
 // place can be one pixel off after rounding to the device's pixels.
 bool onScreen(const QRect &frame)
 {
@@ -53,6 +54,34 @@ void settle()
 
 Q_DECLARE_METATYPE(Areas)
 
+namespace {
+
+// A screen as Qt gives it to the windows: its size in pixels divided by
+// the scale factor.
+QRect scaled(const QSize &pixels, double scale)
+{
+    return QRect(0, 0, int(pixels.width() / scale), int(pixels.height() / scale));
+}
+
+// The built-in frames of the two windows on a desktop without a window
+// manager (frame = client area), as Xvfb shows them.
+const QSize MainFrame(440, 657);
+const QSize SimFrame(557, 464);
+constexpr int DockGap = 16;
+
+QPoint dockPointOf(const QRect &mainFrame)
+{
+    return WindowPlacement::dockPoint(mainFrame.topLeft(), mainFrame.width());
+}
+
+QSettings testSettings()
+{
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Velmor GmbH"),
+                     QStringLiteral("ParameterTAUVO"));
+}
+
+} // namespace
+
 class TestSmallScreen : public QObject
 {
     Q_OBJECT
@@ -61,10 +90,11 @@ public:
     static void initMain()
     {
         prepareTestEnvironment();
-        useScreenHeight(768);
+        useScreenHeight(810);
     }
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -75,6 +105,13 @@ private slots:
     void restoredPlace();
     void dockedWindowStaysOnScreen_data();
     void dockedWindowStaysOnScreen();
+    void dockedBeside_data();
+    void dockedBeside();
+    void bothWindowsAtStart_data();
+    void bothWindowsAtStart();
+    void dockedOverTheFormCanBeMoved();
+    void oversizedWindowShrinks_data();
+    void oversizedWindowShrinks();
 
 private:
     void start();
@@ -86,6 +123,14 @@ private:
 void TestSmallScreen::init()
 {
     clearTestSettings();
+}
+
+// The font Qt gives widgets on a Linux desktop (Sans Serif, 9 points); the
+// offscreen platform's own 12 points would make both windows too wide to
+// stand side by side on this screen.
+void TestSmallScreen::initTestCase()
+{
+    QApplication::setFont(QFont(QStringLiteral("Sans Serif"), 9));
 }
 
 void TestSmallScreen::cleanup()
@@ -149,15 +194,18 @@ void TestSmallScreen::fittedFrame()
 
 void TestSmallScreen::firstStartShowsBothWindowsWhole()
 {
-    QCOMPARE(available().size(), QSize(1024, 768));
+    QCOMPARE(available().size(), QSize(1080, 810));
     start();
     QVERIFY(simulation->isVisible());
     QVERIFY2(onScreen(window->frameGeometry()), qPrintable(describe(window->frameGeometry())));
     QVERIFY2(onScreen(simulation->frameGeometry()), qPrintable(describe(simulation->frameGeometry())));
-    // Only moved, as far as needed: up to the bottom edge, and not sideways
-    // from its built-in place.
-    QVERIFY(qAbs(window->geometry().left() - 120) <= 1);
-    QVERIFY(qAbs(window->frameGeometry().bottom() - available().bottom()) <= 1);
+    // Only moved, as far as needed: up to the bottom edge, and sideways
+    // only to make room for the docked window beside it.
+    QVERIFY2(qAbs(window->frameGeometry().bottom() - available().bottom()) <= 1
+                 || qAbs(window->geometry().top() - 144) <= 1,
+             qPrintable(describe(window->frameGeometry())));
+    QVERIFY(!window->frameGeometry().intersects(simulation->frameGeometry()));
+    QVERIFY(qAbs(simulation->frameGeometry().right() - available().right()) <= 1);
 }
 
 void TestSmallScreen::restoredPlace_data()
@@ -232,6 +280,146 @@ void TestSmallScreen::dockedWindowStaysOnScreen()
     sim.move(10, 20);
     settle();
     QCOMPARE(sim.pos(), place);
+}
+
+void TestSmallScreen::dockedBeside_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<QPoint>("mainPlace");
+    QTest::addColumn<QString>("side");
+
+    const QSize full(1920, 1080);
+    const QSize laptop(1366, 768);
+    const QSize small(1280, 720);
+    QTest::newRow("1920x1080 at 100 %, built-in place: right") << full << 1.0 << QPoint(112, 114) << "right";
+    QTest::newRow("1366x768 at 100 %, main window at the right edge: left")
+        << laptop << 1.0 << QPoint(900, 50) << "left";
+    QTest::newRow("1366x768 at 125 %, main window at the left edge: right")
+        << laptop << 1.25 << QPoint(0, 0) << "right";
+    QTest::newRow("1366x768 at 125 %, main window at the right edge: left")
+        << laptop << 1.25 << QPoint(640, 0) << "left";
+    QTest::newRow("1366x768 at 125 %, built-in place: no room either side")
+        << laptop << 1.25 << QPoint(112, 0) << "over";
+    QTest::newRow("1280x720 at 125 %, at the left edge: right, closing the gap")
+        << small << 1.25 << QPoint(0, 0) << "right";
+    QTest::newRow("1366x768 at 150 %: too narrow for both") << laptop << 1.5 << QPoint(0, 0) << "over";
+    QTest::newRow("1280x720 at 200 %: too narrow for both") << small << 2.0 << QPoint(0, 0) << "over";
+}
+
+// Where the screen has room beside the main window, the docked window
+// lies wholly on the screen and off the main window; where it has none,
+// it still lies on the screen as far as its size allows.
+void TestSmallScreen::dockedBeside()
+{
+    QFETCH(QSize, screen);
+    QFETCH(double, scale);
+    QFETCH(QPoint, mainPlace);
+    QFETCH(QString, side);
+
+    const QRect area = scaled(screen, scale);
+    const QRect mainFrame(mainPlace, MainFrame.boundedTo(area.size()));
+    const WindowPlacement::DockPlace place =
+        WindowPlacement::dockedFrame(mainFrame, dockPointOf(mainFrame), SimFrame, Areas{area});
+    const QString where = describe(place.frame);
+    QCOMPARE(place.frame.size(), SimFrame);
+    if (side == QLatin1String("over")) {
+        QVERIFY(!place.beside);
+        // As much of it on the screen as its size allows, its title bar first.
+        QVERIFY2(area.contains(place.frame.topLeft()), qPrintable(where));
+        QVERIFY2(place.frame.right() <= area.right() || place.frame.left() == area.left(), qPrintable(where));
+        return;
+    }
+    QVERIFY(place.beside);
+    QVERIFY2(area.contains(place.frame), qPrintable(where));
+    QVERIFY2(!place.frame.intersects(mainFrame), qPrintable(where));
+    if (side == QLatin1String("right"))
+        QVERIFY2(place.frame.left() > mainFrame.right(), qPrintable(where));
+    else
+        QVERIFY2(place.frame.right() < mainFrame.left(), qPrintable(where));
+}
+
+void TestSmallScreen::bothWindowsAtStart_data()
+{
+    QTest::addColumn<QRect>("stored");
+    QTest::addColumn<int>("storedScreenWidth");
+
+    // The main window's client area as stored; this screen is 1080 x 810,
+    // room for both windows side by side.
+    QTest::newRow("first start") << QRect() << 0;
+    QTest::newRow("stored at (1900, 700) on a 2560 x 1440 screen") << QRect(1908, 730, 440, 657) << 2560;
+    QTest::newRow("stored partly below the screen") << QRect(108, 330, 440, 657) << 1080;
+    QTest::newRow("stored at the right edge") << QRect(630, 20, 440, 657) << 1080;
+    QTest::newRow("stored in the middle, no room either side") << QRect(300, 20, 440, 657) << 1080;
+}
+
+// Started as a user starts it, with the main window where it was left:
+// both windows lie wholly on the screen, side by side.
+void TestSmallScreen::bothWindowsAtStart()
+{
+    QFETCH(QRect, stored);
+    QFETCH(int, storedScreenWidth);
+    if (stored.isValid()) {
+        QSettings settings = testSettings();
+        settings.setValue(QStringLiteral("AppPos"), geometryRecord(stored, stored, 0, false, false, storedScreenWidth));
+    }
+    start();
+    QVERIFY(simulation->isVisible());
+    const QRect mainFrame = window->frameGeometry();
+    const QRect simFrame = simulation->frameGeometry();
+    const QString both = describe(mainFrame) + QStringLiteral(" / ") + describe(simFrame);
+    QVERIFY2(mainFrame.width() + simFrame.width() <= available().width(), qPrintable(both));
+    QVERIFY2(onScreen(mainFrame), qPrintable(both));
+    QVERIFY2(onScreen(simFrame), qPrintable(both));
+    QVERIFY2(!mainFrame.intersects(simFrame), qPrintable(both));
+}
+
+// Where neither side has room, the docked window covers part of the form;
+// the user can drag it away, and it stays where it was put.
+void TestSmallScreen::dockedOverTheFormCanBeMoved()
+{
+    {
+        QSettings settings = testSettings();
+        // Wider than half the screen, so no room either side.
+        const QRect wide(300, 20, 700, 657);
+        settings.setValue(QStringLiteral("AppPos"), geometryRecord(wide, wide, 0, false, false, 1080));
+    }
+    start();
+    const QRect mainFrame = window->frameGeometry();
+    QVERIFY2(mainFrame.width() > available().width() - SimFrame.width() - DockGap, qPrintable(describe(mainFrame)));
+    QVERIFY(simulation->frameGeometry().intersects(mainFrame));
+
+    simulation->move(0, 300);
+    settle();
+    QVERIFY2(near(simulation->pos(), QPoint(0, 300)), qPrintable(describe(simulation->frameGeometry())));
+}
+
+void TestSmallScreen::oversizedWindowShrinks_data()
+{
+    QTest::addColumn<bool>("mainWindow");
+    QTest::addColumn<QRect>("frame");
+
+    QTest::newRow("main window taller than the screen, at its top") << true << QRect(0, 0, 440, 1200);
+    QTest::newRow("main window taller than the screen, below its top") << true << QRect(100, 200, 440, 1200);
+    QTest::newRow("main window larger both ways") << true << QRect(0, 0, 1400, 1000);
+    QTest::newRow("simulation window taller than the screen") << false << QRect(0, 0, 557, 1000);
+}
+
+// A window larger than its screen is made small enough to lie on it whole;
+// the main window's form then scrolls.
+void TestSmallScreen::oversizedWindowShrinks()
+{
+    QFETCH(bool, mainWindow);
+    QFETCH(QRect, frame);
+    start();
+    QWidget *shown = mainWindow ? static_cast<QWidget *>(window) : simulation;
+    shown->setGeometry(frame);
+    settle();
+    QVERIFY2(!onScreen(shown->frameGeometry()), qPrintable(describe(shown->frameGeometry())));
+
+    WindowPlacement::keepOnScreen(shown);
+    settle();
+    QVERIFY2(onScreen(shown->frameGeometry()), qPrintable(describe(shown->frameGeometry())));
 }
 
 QTEST_MAIN(TestSmallScreen)
