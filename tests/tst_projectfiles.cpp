@@ -737,16 +737,17 @@ void TestProjectFiles::openFromCommandLine()
     const QString workingFolder = QDir::currentPath();
     QVERIFY(QDir::setCurrent(dir->path()));
 
-    ModalDriver driver;
+    // Refuses any dialog until the folder check below, which has its own.
+    auto driver = std::make_unique<ModalDriver>();
     if (refused)
-        driver.then(ModalDriver::pressOk());
+        driver->then(ModalDriver::pressOk());
     MainWindow started;
     startMainWindow(started, QStringList{QStringLiteral("ParameterTAUVO")} + arguments);
     QDir::setCurrent(workingFolder);
-    QVERIFY2(driver.allAnswered(), qPrintable(driver.failure()));
-    QCOMPARE(driver.seen().size(), refused ? 1 : 0);
+    QVERIFY2(driver->allAnswered(), qPrintable(driver->failure()));
+    QCOMPARE(driver->seen().size(), refused ? 1 : 0);
     if (refused)
-        QCOMPARE(driver.seen().at(0).text, NotAProject);
+        QCOMPARE(driver->seen().at(0).text, NotAProject);
     QCOMPARE(named<QSlider>(&started, "slideMinTemp")->value(), opened ? 12 : 5);
 
     // The opened file is the current file, and its folder the project folder.
@@ -754,8 +755,9 @@ void TestProjectFiles::openFromCommandLine()
         QFETCH(QString, current);
         QVERIFY(QFile::remove(path(current)));
         named<QAction>(&started, "actionSave")->trigger(); // the driver refuses any dialog
-        QCOMPARE(driver.seen().size(), 0);
+        QCOMPARE(driver->seen().size(), 0);
         QCOMPARE(readAll(path(current)).size(), 512);
+        driver.reset();
         QString nextFolder;
         ModalDriver next;
         next.then(recordFolderAndCancel(&nextFolder));
