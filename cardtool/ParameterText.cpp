@@ -6,57 +6,10 @@
 
 #include <cstring>
 
+#include "params/BlockLayout.h"
 #include "params/CardVolumeEstimate.h"
 
 namespace {
-
-// How a field keeps its value in the block.
-enum class Stored {
-    Date,             // three BCD bytes: year, month, day
-    Time,             // two BCD bytes: hour, minute
-    TimeError,        // signed minutes per day
-    Interval,         // seconds
-    Hundredths,       // unsigned, whole degrees or percent times 100
-    SignedHundredths, // signed, whole degrees times 100
-    HystTemp,         // hundredths of a kelvin
-    HystHumid,        // thousandths of the humidity unit
-    Text,             // Latin-1, zero-padded
-};
-
-struct BlockField
-{
-    FormField field;
-    int offset;
-    int width;
-    Stored kind;
-};
-
-// In the order the window fills the form.
-const BlockField BlockFields[] = {
-    {FormField::Date, ParameterBlock::ClockYearOffset, 3, Stored::Date},
-    {FormField::Time, ParameterBlock::ClockHourOffset, 2, Stored::Time},
-    {FormField::TimeError, ParameterBlock::TimeErrorOffset, 2, Stored::TimeError},
-    {FormField::Hours, ParameterBlock::IntervalOffset, 2, Stored::Interval},
-    {FormField::MinTemp, ParameterBlock::MinTempOffset, 2, Stored::Hundredths},
-    {FormField::MaxTemp, ParameterBlock::MaxTempOffset, 2, Stored::Hundredths},
-    {FormField::MinHumid, ParameterBlock::MinHumidOffset, 2, Stored::Hundredths},
-    {FormField::MaxHumid, ParameterBlock::MaxHumidOffset, 2, Stored::Hundredths},
-    {FormField::IceTemp, ParameterBlock::IceTempOffset, 2, Stored::SignedHundredths},
-    {FormField::HystTemp, ParameterBlock::HystTempOffset, 2, Stored::HystTemp},
-    {FormField::HystHumid, ParameterBlock::HystHumidOffset, 2, Stored::HystHumid},
-    {FormField::Name, ParameterBlock::NameOffset, ParameterBlock::NameLength, Stored::Text},
-    {FormField::Place, ParameterBlock::PlaceOffset, ParameterBlock::PlaceLength, Stored::Text},
-};
-
-bool isTemperature(FormField field)
-{
-    return field == FormField::MinTemp || field == FormField::MaxTemp || field == FormField::IceTemp;
-}
-
-bool isHumidity(FormField field)
-{
-    return field == FormField::MinHumid || field == FormField::MaxHumid;
-}
 
 // value / divisor with as few decimals as show it exactly, but at least
 // minDecimals; always with a point.
@@ -95,6 +48,12 @@ bool validBcd(const ParameterBlock &block, int offset, int count)
     return true;
 }
 
+// The 16-bit number a Number field stores, read with the field's sign.
+int storedNumber(const ParameterBlock &block, const ParameterField &f)
+{
+    return f.isSigned ? int(block.int16At(f.offset)) : int(block.uint16At(f.offset));
+}
+
 // True when the field holds bytes after the first zero byte, which the
 // form never reads.
 bool hasBytesAfterZero(const ParameterBlock &block, int offset, int width)
@@ -110,7 +69,7 @@ bool hasBytesAfterZero(const ParameterBlock &block, int offset, int width)
     return false;
 }
 
-bool sameBytes(const ParameterBlock &a, const ParameterBlock &b, const BlockField &f)
+bool sameBytes(const ParameterBlock &a, const ParameterBlock &b, const ParameterField &f)
 {
     return std::memcmp(a.constData() + f.offset, b.constData() + f.offset, size_t(f.width)) == 0;
 }
@@ -119,39 +78,18 @@ bool sameBytes(const ParameterBlock &a, const ParameterBlock &b, const BlockFiel
 
 QString ParameterText::fieldLabel(FormField field)
 {
+    // The interval's three boxes each have a name; the table knows the
+    // interval as a whole.
     switch (field) {
-    case FormField::Date:
-        return tr("Datum");
-    case FormField::Time:
-        return tr("Uhrzeit");
-    case FormField::TimeError:
-        return tr("Zeitkorrektur");
     case FormField::Hours:
         return tr("Intervall (Stunden)");
     case FormField::Minutes:
         return tr("Intervall (Minuten)");
     case FormField::Seconds:
         return tr("Intervall (Sekunden)");
-    case FormField::MinTemp:
-        return tr("min. Raumtemperatur");
-    case FormField::MaxTemp:
-        return tr("max. Raumtemperatur");
-    case FormField::MinHumid:
-        return tr("min. Luftfeuchte");
-    case FormField::MaxHumid:
-        return tr("max. Luftfeuchte");
-    case FormField::IceTemp:
-        return tr("Frostschutztemperatur");
-    case FormField::HystTemp:
-        return tr("Hysterese Temperatur");
-    case FormField::HystHumid:
-        return tr("Hysterese Feuchte");
-    case FormField::Name:
-        return tr("Gerätename");
-    case FormField::Place:
-        return tr("Installationsort");
+    default:
+        return BlockLayout::label(BlockLayout::of(field));
     }
-    return QString();
 }
 
 QString ParameterText::intervalText(int seconds)
@@ -162,20 +100,7 @@ QString ParameterText::intervalText(int seconds)
 
 QString ParameterText::formValue(FormField field, int value)
 {
-    if (isTemperature(field))
-        return QString::number(value) + tr(" °C");
-    if (isHumidity(field))
-        return QString::number(value) + tr(" %");
     switch (field) {
-    case FormField::HystTemp:
-        return tr("%1 K").arg(value / 10.0, 0, 'f', 1);
-    case FormField::HystHumid:
-        return tr("%1 g/kg").arg(value / 10.0, 0, 'f', 1);
-    case FormField::TimeError:
-        // The spin box shows its lowest value as "keine".
-        if (value == FormModel::rangeOf(FormField::TimeError).minimum)
-            return tr("keine");
-        return QString::number(value) + tr(" Min/Tag");
     case FormField::Hours:
         return tr("%1 h").arg(value);
     case FormField::Minutes:
@@ -183,45 +108,47 @@ QString ParameterText::formValue(FormField field, int value)
     case FormField::Seconds:
         return tr("%1 s").arg(value);
     default:
-        return QString::number(value);
+        break;
     }
+    const ParameterField &f = BlockLayout::of(field);
+    if (f.encoding != FieldEncoding::Number)
+        return QString::number(value);
+    // The spin box shows its lowest value as "keine".
+    if (field == FormField::TimeError && value == f.minimum)
+        return tr("keine");
+    return QString::number(double(value) / f.stepsPerUnit, 'f', BlockLayout::decimals(f)) + BlockLayout::unit(f);
 }
 
 namespace {
 
-QString storedText(const BlockField &f, const ParameterBlock &block)
+QString storedText(const ParameterField &f, const ParameterBlock &block)
 {
     const int o = f.offset;
-    switch (f.kind) {
-    case Stored::Date: {
-        QString text = twoDigits(fromBcd(block.byteAt(ParameterBlock::ClockDayOffset))) + QLatin1Char('.')
-                       + twoDigits(fromBcd(block.byteAt(ParameterBlock::ClockMonthOffset))) + QLatin1Char('.')
-                       + QString::number(2000 + fromBcd(block.byteAt(ParameterBlock::ClockYearOffset)));
+    switch (f.encoding) {
+    case FieldEncoding::ClockDate: {
+        QString text = twoDigits(fromBcd(block.byteAt(o + 2))) + QLatin1Char('.')
+                       + twoDigits(fromBcd(block.byteAt(o + 1))) + QLatin1Char('.')
+                       + QString::number(2000 + fromBcd(block.byteAt(o)));
         if (!validBcd(block, o, 3))
             text += ParameterText::tr(" (BCD Jahr/Monat/Tag %1)").arg(hexBytes(block, o, 3));
         return text;
     }
-    case Stored::Time: {
-        QString text = twoDigits(fromBcd(block.byteAt(ParameterBlock::ClockHourOffset))) + QLatin1Char(':')
-                       + twoDigits(fromBcd(block.byteAt(ParameterBlock::ClockMinuteOffset)));
+    case FieldEncoding::ClockTime: {
+        QString text = twoDigits(fromBcd(block.byteAt(o))) + QLatin1Char(':') + twoDigits(fromBcd(block.byteAt(o + 1)));
         if (!validBcd(block, o, 2))
             text += ParameterText::tr(" (BCD Stunde/Minute %1)").arg(hexBytes(block, o, 2));
         return text;
     }
-    case Stored::TimeError:
-        return ParameterText::formValue(FormField::TimeError, block.int16At(o));
-    case Stored::Interval:
-        return ParameterText::intervalText(block.uint16At(o));
-    case Stored::Hundredths:
-        return scaled(block.uint16At(o), 100, 0)
-               + (isHumidity(f.field) ? ParameterText::tr(" %") : ParameterText::tr(" °C"));
-    case Stored::SignedHundredths:
-        return scaled(block.int16At(o), 100, 0) + ParameterText::tr(" °C");
-    case Stored::HystTemp:
-        return scaled(block.uint16At(o), 100, 1) + ParameterText::tr(" K");
-    case Stored::HystHumid:
-        return scaled(block.uint16At(o), 1000, 1) + ParameterText::tr(" g/kg");
-    case Stored::Text: {
+    case FieldEncoding::Number: {
+        const int stored = storedNumber(block, f);
+        if (f.field == FormField::TimeError)
+            return ParameterText::formValue(f.field, stored);
+        if (f.field == FormField::Hours)
+            return ParameterText::intervalText(stored);
+        // The stored number exactly, however many decimals that takes.
+        return scaled(stored, f.scale * f.stepsPerUnit, BlockLayout::decimals(f)) + BlockLayout::unit(f);
+    }
+    case FieldEncoding::Text: {
         QString text = QLatin1Char('"') + ParameterText::escaped(block.textAt(o, f.width)) + QLatin1Char('"');
         if (hasBytesAfterZero(block, o, f.width))
             text += ParameterText::tr(" (und Bytes nach dem Nullbyte: %1)")
@@ -230,46 +157,6 @@ QString storedText(const BlockField &f, const ParameterBlock &block)
     }
     }
     return QString();
-}
-
-// The key the field has in show's JSON object.
-QString jsonKey(FormField field)
-{
-    switch (field) {
-    case FormField::Date:
-    case FormField::Time:
-        return QStringLiteral("clock");
-    case FormField::TimeError:
-        return QStringLiteral("timeError");
-    case FormField::Hours:
-    case FormField::Minutes:
-    case FormField::Seconds:
-        return QStringLiteral("interval");
-    case FormField::MinTemp:
-        return QStringLiteral("minTemp");
-    case FormField::MaxTemp:
-        return QStringLiteral("maxTemp");
-    case FormField::MinHumid:
-        return QStringLiteral("minHumid");
-    case FormField::MaxHumid:
-        return QStringLiteral("maxHumid");
-    case FormField::IceTemp:
-        return QStringLiteral("iceTemp");
-    case FormField::HystTemp:
-        return QStringLiteral("hystTemp");
-    case FormField::HystHumid:
-        return QStringLiteral("hystHumid");
-    case FormField::Name:
-        return QStringLiteral("name");
-    case FormField::Place:
-        return QStringLiteral("place");
-    }
-    return QString();
-}
-
-QString storedLabel(const BlockField &f)
-{
-    return f.kind == Stored::Interval ? ParameterText::tr("Intervall") : ParameterText::fieldLabel(f.field);
 }
 
 } // namespace
@@ -287,7 +174,7 @@ QVector<ParameterText::Finding> ParameterText::findings(const ParameterBlock &st
                                                         const QVector<FormAdjustment> &fillChanges, bool keptIsKnown)
 {
     QVector<Finding> lines;
-    for (const BlockField &f : BlockFields) {
+    for (const ParameterField &f : BlockLayout::Fields) {
         bool kept = false;
         for (const FormAdjustment &a : fillChanges) {
             if (a.field == f.field && a.reason == FormAdjustment::InvalidKept)
@@ -300,8 +187,9 @@ QVector<ParameterText::Finding> ParameterText::findings(const ParameterBlock &st
             after = keptIsKnown ? tr("ungültig, es bleibt %1").arg(after)
                                 : tr("ungültig, das Formular behält seinen bisherigen Wert");
         }
-        lines.append({jsonKey(f.field),
-                      tr("%1: gespeichert %2, nach dem Öffnen %3").arg(storedLabel(f), storedText(f, stored), after)});
+        lines.append(
+            {QLatin1String(f.key),
+             tr("%1: gespeichert %2, nach dem Öffnen %3").arg(BlockLayout::label(f), storedText(f, stored), after)});
     }
     return lines;
 }
@@ -331,21 +219,17 @@ QString ParameterText::adjustment(const FormAdjustment &change)
     }
     // The form writes numbers plainly and hystereses with one decimal;
     // here they get the sheet's units.
-    auto withUnit = [&change](const QString &value) {
+    const ParameterField *f = BlockLayout::find(change.field);
+    auto withUnit = [&change, f](const QString &value) {
         bool isNumber = false;
-        switch (change.field) {
-        case FormField::Name:
-        case FormField::Place:
+        if (f && f->encoding == FieldEncoding::Text)
             return QLatin1Char('"') + escaped(value) + QLatin1Char('"');
-        case FormField::HystTemp:
-        case FormField::HystHumid:
+        if (f && BlockLayout::decimals(*f) > 0) {
             value.toDouble(&isNumber);
-            return isNumber ? value + (change.field == FormField::HystTemp ? tr(" K") : tr(" g/kg")) : value;
-        default: {
-            const int n = value.toInt(&isNumber);
-            return isNumber ? formValue(change.field, n) : value;
+            return isNumber ? value + BlockLayout::unit(*f) : value;
         }
-        }
+        const int n = value.toInt(&isNumber);
+        return isNumber ? formValue(change.field, n) : value;
     };
     const QString before = withUnit(change.before);
     const QString after = withUnit(change.after);
@@ -357,27 +241,18 @@ QStringList ParameterText::show(const ParameterBlock &block, bool legacy)
     QStringList lines;
     lines << (legacy ? tr("Variante: alt, SD-Karten-Datei für Firmware vor Rev. 02 (TAUVOSETV20)")
                      : tr("Variante: aktuell (TAUVOSETV30)"));
-    auto field = [](FormField which) -> const BlockField & {
-        for (const BlockField &f : BlockFields) {
-            if (f.field == which)
-                return f;
-        }
-        return BlockFields[0];
-    };
     const ParameterValues v = block.decode();
-    lines << tr("Gerätename:") + QLatin1Char(' ') + escaped(v.name);
-    lines << tr("Installationsort:") + QLatin1Char(' ') + escaped(v.place);
-    lines << tr("Datum/Uhrzeit:") + QLatin1Char(' ') + storedText(field(FormField::Date), block) + QStringLiteral(" / ")
-                 + storedText(field(FormField::Time), block);
-    lines << tr("Zeitkorrektur:") + QLatin1Char(' ') + storedText(field(FormField::TimeError), block);
-    lines << tr("Intervall:") + QLatin1Char(' ') + storedText(field(FormField::Hours), block);
-    lines << tr("min. Raumtemperatur:") + QLatin1Char(' ') + storedText(field(FormField::MinTemp), block);
-    lines << tr("max. Raumtemperatur:") + QLatin1Char(' ') + storedText(field(FormField::MaxTemp), block);
-    lines << tr("Frostschutztemperatur:") + QLatin1Char(' ') + storedText(field(FormField::IceTemp), block);
-    lines << tr("min. Luftfeuchte:") + QLatin1Char(' ') + storedText(field(FormField::MinHumid), block);
-    lines << tr("max. Luftfeuchte:") + QLatin1Char(' ') + storedText(field(FormField::MaxHumid), block);
-    lines << tr("Hysterese Temperatur:") + QLatin1Char(' ') + storedText(field(FormField::HystTemp), block);
-    lines << tr("Hysterese Feuchte:") + QLatin1Char(' ') + storedText(field(FormField::HystHumid), block);
+    for (const FormField which : BlockLayout::ListOrder) {
+        const ParameterField &f = BlockLayout::of(which);
+        QString value;
+        if (f.encoding == FieldEncoding::Text)
+            value = escaped(v.*f.text);
+        else if (f.encoding == FieldEncoding::ClockDate)
+            value = storedText(f, block) + QStringLiteral(" / ") + storedText(BlockLayout::of(FormField::Time), block);
+        else
+            value = storedText(f, block);
+        lines << BlockLayout::sheetLabel(f) + QLatin1Char(' ') + value;
+    }
 
     // The estimate belongs to the interval the form ends up with, the one
     // the window shows it for.
@@ -428,19 +303,22 @@ QJsonObject ParameterText::jsonObject(const ParameterBlock &block, bool legacy)
                       {QStringLiteral("day"), v.day},
                       {QStringLiteral("hour"), v.hour},
                       {QStringLiteral("minute"), v.minute}};
-    QJsonObject object{{QStringLiteral("variant"), legacy ? QStringLiteral("legacy") : QStringLiteral("current")},
-                       {QStringLiteral("clock"), clock},
-                       {QStringLiteral("timeError"), v.timeError},
-                       {QStringLiteral("interval"), v.interval},
-                       {QStringLiteral("minTemp"), v.minTemp},
-                       {QStringLiteral("maxTemp"), v.maxTemp},
-                       {QStringLiteral("iceTemp"), v.iceTemp},
-                       {QStringLiteral("minHumid"), v.minHumid},
-                       {QStringLiteral("maxHumid"), v.maxHumid},
-                       {QStringLiteral("hystTemp"), v.hystTemp},
-                       {QStringLiteral("hystHumid"), v.hystHumid},
-                       {QStringLiteral("name"), v.name},
-                       {QStringLiteral("place"), v.place}};
+    QJsonObject object{{QStringLiteral("variant"), legacy ? QStringLiteral("legacy") : QStringLiteral("current")}};
+    for (const ParameterField &f : BlockLayout::Fields) {
+        switch (f.encoding) {
+        case FieldEncoding::ClockDate:
+            object.insert(QLatin1String(f.key), clock);
+            break;
+        case FieldEncoding::ClockTime: // in the clock object with the date
+            break;
+        case FieldEncoding::Number:
+            object.insert(QLatin1String(f.key), v.*f.number);
+            break;
+        case FieldEncoding::Text:
+            object.insert(QLatin1String(f.key), v.*f.text);
+            break;
+        }
+    }
 
     // The stored numbers the form cannot show as they are: a remainder the
     // division drops, a value outside the control's range, a clock that is
@@ -450,28 +328,14 @@ QJsonObject ParameterText::jsonObject(const ParameterBlock &block, bool legacy)
         const FormModel::Range range = FormModel::rangeOf(field);
         return value < range.minimum || value > range.maximum;
     };
-    struct Scaled
-    {
-        const char *key;
-        FormField field;
-        int offset;
-        int divisor;
-        bool isSigned;
-        int value;
-    };
-    const Scaled scaledFields[] = {
-        {"minTemp", FormField::MinTemp, ParameterBlock::MinTempOffset, 100, false, v.minTemp},
-        {"maxTemp", FormField::MaxTemp, ParameterBlock::MaxTempOffset, 100, false, v.maxTemp},
-        {"iceTemp", FormField::IceTemp, ParameterBlock::IceTempOffset, 100, true, v.iceTemp},
-        {"minHumid", FormField::MinHumid, ParameterBlock::MinHumidOffset, 100, false, v.minHumid},
-        {"maxHumid", FormField::MaxHumid, ParameterBlock::MaxHumidOffset, 100, false, v.maxHumid},
-        {"hystTemp", FormField::HystTemp, ParameterBlock::HystTempOffset, 10, false, v.hystTemp},
-        {"hystHumid", FormField::HystHumid, ParameterBlock::HystHumidOffset, 100, false, v.hystHumid},
-    };
-    for (const Scaled &s : scaledFields) {
-        const int stored = s.isSigned ? int(block.int16At(s.offset)) : int(block.uint16At(s.offset));
-        if (stored % s.divisor != 0 || outside(s.field, s.value))
-            raw.insert(QLatin1String(s.key), stored);
+    for (const ParameterField &f : BlockLayout::Fields) {
+        // The clock correction and the interval are stored as the form
+        // shows them; only their range matters, below.
+        if (f.encoding != FieldEncoding::Number || f.field == FormField::TimeError || f.field == FormField::Hours)
+            continue;
+        const int stored = storedNumber(block, f);
+        if (stored % f.scale != 0 || outside(f.field, v.*f.number))
+            raw.insert(QLatin1String(f.key), stored);
     }
     if (outside(FormField::TimeError, v.timeError))
         raw.insert(QStringLiteral("timeError"), v.timeError);

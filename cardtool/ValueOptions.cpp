@@ -3,52 +3,34 @@
 #include <QRegularExpression>
 
 #include "cardtool/ParameterText.h"
+#include "params/BlockLayout.h"
 
 namespace {
 
-struct Definition
+// How an option's value is read, from the field it sets.
+ValueOptions::Kind kindOf(const ParameterField &f)
 {
-    const char *name;
-    ValueOptions::Kind kind;
-    FormField field;
-    const char *valueName;
-    const char *description;
-};
+    switch (f.encoding) {
+    case FieldEncoding::Text:
+        return ValueOptions::Text;
+    case FieldEncoding::ClockDate:
+    case FieldEncoding::ClockTime:
+        return ValueOptions::Clock;
+    case FieldEncoding::Number:
+        break;
+    }
+    if (f.field == FormField::TimeError)
+        return ValueOptions::Correction;
+    if (f.field == FormField::Hours)
+        return ValueOptions::Interval;
+    return BlockLayout::decimals(f) > 0 ? ValueOptions::Tenths : ValueOptions::Whole;
+}
 
-// In the order of the form, for the help text.
-const Definition Definitions[] = {
-    {"name", ValueOptions::Text, FormField::Name, QT_TRANSLATE_NOOP("ValueOptions", "Text"),
-     QT_TRANSLATE_NOOP("ValueOptions", "Gerätename (bis 48 Zeichen, Latin-1).")},
-    {"place", ValueOptions::Text, FormField::Place, QT_TRANSLATE_NOOP("ValueOptions", "Text"),
-     QT_TRANSLATE_NOOP("ValueOptions", "Installationsort (bis 16 Zeichen, Latin-1).")},
-    {"clock", ValueOptions::Clock, FormField::Date, "now|YYYY-MM-DDTHH:MM[:SS]",
-     QT_TRANSLATE_NOOP("ValueOptions", "Datum und Uhrzeit für die Uhr des Geräts, now für jetzt; T oder Leerzeichen "
-                                       "zwischen Datum und Uhrzeit, Sekunden werden nicht gespeichert.")},
-    {"correction", ValueOptions::Correction, FormField::TimeError, "N|none",
-     QT_TRANSLATE_NOOP("ValueOptions", "Zeitkorrektur in Min/Tag, none für keine.")},
-    {"interval", ValueOptions::Interval, FormField::Hours, "H:MM:SS",
-     QT_TRANSLATE_NOOP("ValueOptions", "Aufzeichnungsintervall, auch als 90s, 15m oder 2h.")},
-    {"min-temp", ValueOptions::Whole, FormField::MinTemp, "°C",
-     QT_TRANSLATE_NOOP("ValueOptions", "minimale Raumtemperatur.")},
-    {"max-temp", ValueOptions::Whole, FormField::MaxTemp, "°C",
-     QT_TRANSLATE_NOOP("ValueOptions", "maximale Raumtemperatur.")},
-    {"frost", ValueOptions::Whole, FormField::IceTemp, "°C",
-     QT_TRANSLATE_NOOP("ValueOptions", "Frostschutztemperatur.")},
-    {"min-humid", ValueOptions::Whole, FormField::MinHumid, "%",
-     QT_TRANSLATE_NOOP("ValueOptions", "minimale Luftfeuchte.")},
-    {"max-humid", ValueOptions::Whole, FormField::MaxHumid, "%",
-     QT_TRANSLATE_NOOP("ValueOptions", "maximale Luftfeuchte.")},
-    {"hyst-temp", ValueOptions::Tenths, FormField::HystTemp, "X.Y",
-     QT_TRANSLATE_NOOP("ValueOptions", "Hysterese Temperatur in K, auch mit Komma.")},
-    {"hyst-humid", ValueOptions::Tenths, FormField::HystHumid, "X.Y",
-     QT_TRANSLATE_NOOP("ValueOptions", "Hysterese Feuchte in g/kg, auch mit Komma.")},
-};
-
-const Definition *definitionOf(const QString &name)
+const ParameterField *definitionOf(const QString &name)
 {
-    for (const Definition &d : Definitions) {
-        if (name == QLatin1String(d.name))
-            return &d;
+    for (const ParameterField &f : BlockLayout::Fields) {
+        if (f.option && name == QLatin1String(f.option))
+            return &f;
     }
     return nullptr;
 }
@@ -151,16 +133,22 @@ QString intervalText(const FormModel::Interval &i)
 QList<QCommandLineOption> ValueOptions::options()
 {
     QList<QCommandLineOption> list;
-    for (const Definition &d : Definitions) {
-        QString description = tr(d.description);
-        // The ranges come from the form, so the help never disagrees with it.
-        if (d.kind == Whole || d.kind == Correction || d.kind == Tenths) {
-            const FormModel::Range r = FormModel::rangeOf(d.field);
-            const QString range = tr(" Bereich %1 bis %2.");
-            description += d.kind == Tenths ? range.arg(r.minimum / 10.0, 0, 'f', 1).arg(r.maximum / 10.0, 0, 'f', 1)
-                                            : range.arg(r.minimum).arg(r.maximum);
+    // In the order people read the fields, not the order the block holds them.
+    for (const FormField field : BlockLayout::ListOrder) {
+        const ParameterField &f = BlockLayout::of(field);
+        if (!f.option)
+            continue;
+        QString description = tr(f.optionHelp);
+        // The ranges are the form's, so the help never disagrees with it.
+        const Kind kind = kindOf(f);
+        if (kind == Whole || kind == Correction || kind == Tenths) {
+            const double perUnit = f.stepsPerUnit;
+            const int decimals = BlockLayout::decimals(f);
+            description += tr(" Bereich %1 bis %2.")
+                               .arg(f.minimum / perUnit, 0, 'f', decimals)
+                               .arg(f.maximum / perUnit, 0, 'f', decimals);
         }
-        list << QCommandLineOption(QLatin1String(d.name), description, tr(d.valueName));
+        list << QCommandLineOption(QLatin1String(f.option), description, tr(f.optionValue));
     }
     return list;
 }
@@ -173,17 +161,18 @@ bool ValueOptions::isValueOption(const QString &name)
 bool ValueOptions::parse(const QString &name, const QString &given, Change *change, QString *error)
 {
     // Spreadsheets like to pad numbers; texts keep their spaces.
-    const Definition *d = definitionOf(name);
+    const ParameterField *d = definitionOf(name);
     if (!d) {
         *error = tr("unbekannte Einstellung \"%1\"").arg(ParameterText::escaped(name));
         return false;
     }
-    const QString value = d->kind == Text ? given : given.trimmed();
+    const Kind kind = kindOf(*d);
+    const QString value = kind == Text ? given : given.trimmed();
     change->option = name;
-    change->kind = d->kind;
+    change->kind = kind;
     change->field = d->field;
     bool ok = true;
-    switch (d->kind) {
+    switch (kind) {
     case Text:
         change->text = value;
         break;
@@ -197,7 +186,7 @@ bool ValueOptions::parse(const QString &name, const QString &given, Change *chan
         break;
     case Correction:
         if (value == QLatin1String("none"))
-            change->number = FormModel::rangeOf(FormField::TimeError).minimum;
+            change->number = d->minimum;
         else
             ok = parseWhole(value, &change->number);
         break;
@@ -214,7 +203,7 @@ bool ValueOptions::parse(const QString &name, const QString &given, Change *chan
     }
     if (!ok)
         *error = tr("--%1: \"%2\" ist kein gültiger Wert (erwartet: %3)")
-                     .arg(name, ParameterText::escaped(value), tr(d->valueName));
+                     .arg(name, ParameterText::escaped(value), tr(d->optionValue));
     return ok;
 }
 

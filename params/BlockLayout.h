@@ -72,8 +72,10 @@ public:
     // In the order the window fills the form.
     static constexpr ParameterField Fields[] = {
         {FormField::Date, 20, 3, FieldEncoding::ClockDate, false, false, 1, 1, 0, 0, nullptr, nullptr, "clock", "clock",
-         "now|YYYY-MM-DDTHH:MM",
-         QT_TRANSLATE_NOOP("ValueOptions", "Datum und Uhrzeit für die Uhr des Geräts, now für jetzt."),
+         "now|YYYY-MM-DDTHH:MM[:SS]",
+         QT_TRANSLATE_NOOP("ValueOptions",
+                           "Datum und Uhrzeit für die Uhr des Geräts, now für jetzt; T oder Leerzeichen "
+                           "zwischen Datum und Uhrzeit, Sekunden werden nicht gespeichert."),
          QT_TRANSLATE_NOOP("MainWindow", "Datum"), QT_TRANSLATE_NOOP("MainWindow", "Datum/Uhrzeit:"), ""},
         {FormField::Time, 23, 2, FieldEncoding::ClockTime, false, false, 1, 1, 0, 0, nullptr, nullptr, "clock", nullptr,
          nullptr, nullptr, QT_TRANSLATE_NOOP("MainWindow", "Uhrzeit"), nullptr, ""},
@@ -107,11 +109,13 @@ public:
          QT_TRANSLATE_NOOP("MainWindow", "Frostschutztemperatur"),
          QT_TRANSLATE_NOOP("MainWindow", "Frostschutztemperatur:"), QT_TRANSLATE_NOOP("MainWindow", " °C")},
         {FormField::HystTemp, 52, 2, FieldEncoding::Number, false, true, 10, 10, 0, 50, &ParameterValues::hystTemp,
-         nullptr, "hystTemp", "hyst-temp", "X.Y", QT_TRANSLATE_NOOP("ValueOptions", "Hysterese Temperatur in K."),
+         nullptr, "hystTemp", "hyst-temp", "X.Y",
+         QT_TRANSLATE_NOOP("ValueOptions", "Hysterese Temperatur in K, auch mit Komma."),
          QT_TRANSLATE_NOOP("MainWindow", "Hysterese Temperatur"),
          QT_TRANSLATE_NOOP("MainWindow", "Hysterese Temperatur:"), QT_TRANSLATE_NOOP("MainWindow", " K")},
         {FormField::HystHumid, 48, 2, FieldEncoding::Number, false, true, 100, 10, 0, 50, &ParameterValues::hystHumid,
-         nullptr, "hystHumid", "hyst-humid", "X.Y", QT_TRANSLATE_NOOP("ValueOptions", "Hysterese Feuchte in g/kg."),
+         nullptr, "hystHumid", "hyst-humid", "X.Y",
+         QT_TRANSLATE_NOOP("ValueOptions", "Hysterese Feuchte in g/kg, auch mit Komma."),
          QT_TRANSLATE_NOOP("MainWindow", "Hysterese Feuchte"), QT_TRANSLATE_NOOP("MainWindow", "Hysterese Feuchte:"),
          QT_TRANSLATE_NOOP("MainWindow", " g/kg")},
         {FormField::Name, 448, 48, FieldEncoding::Text, false, false, 1, 1, 0, 48, nullptr, &ParameterValues::name,
@@ -122,6 +126,15 @@ public:
          "place", "place", QT_TRANSLATE_NOOP("ValueOptions", "Text"),
          QT_TRANSLATE_NOOP("ValueOptions", "Installationsort (bis 16 Zeichen, Latin-1)."),
          QT_TRANSLATE_NOOP("MainWindow", "Installationsort"), QT_TRANSLATE_NOOP("MainWindow", "Installationsort:"), ""},
+    };
+
+    // The order the fields are listed in for people: the sheet's sections
+    // from top to bottom, the clock's time with its date. The card tool
+    // shows a block and lists its options so.
+    static constexpr FormField ListOrder[] = {
+        FormField::Name,     FormField::Place,    FormField::Date,     FormField::TimeError,
+        FormField::Hours,    FormField::MinTemp,  FormField::MaxTemp,  FormField::IceTemp,
+        FormField::MinHumid, FormField::MaxHumid, FormField::HystTemp, FormField::HystHumid,
     };
 
     // The row of the block field that fills this control; the interval's
@@ -141,6 +154,30 @@ public:
     static QString label(const ParameterField &f) { return tr(f.label); }
     static QString sheetLabel(const ParameterField &f) { return f.sheetLabel ? tr(f.sheetLabel) : QString(); }
     static QString unit(const ParameterField &f) { return *f.unit ? tr(f.unit) : QString(); }
+
+    // Decimals a value of the field is shown with: one for tenths.
+    static constexpr int decimals(const ParameterField &f) { return f.stepsPerUnit == 10 ? 1 : 0; }
+
+    // True when ListOrder names every field that has a line of its own on
+    // the sheet, each once, and nothing else.
+    static constexpr bool listsEveryField()
+    {
+        int rows = 0;
+        for (const ParameterField &f : Fields) {
+            if (!f.sheetLabel)
+                continue;
+            ++rows;
+            int seen = 0;
+            for (FormField listed : ListOrder)
+                seen += listed == f.field ? 1 : 0;
+            if (seen != 1)
+                return false;
+        }
+        return rows == int(sizeof(ListOrder) / sizeof(ListOrder[0]));
+    }
 };
+
+// A field added to the table is listed, or the build says so.
+static_assert(BlockLayout::listsEveryField(), "BlockLayout::ListOrder must list every field with a sheet label once");
 
 #endif // BLOCKLAYOUT_H

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 
+#include "params/BlockLayout.h"
+
 namespace {
 
 // Columns and rows in design units.
@@ -34,6 +36,19 @@ QFont sheetFont(int pointSize, int weight)
 void drawAt(QPainter &painter, int x, int y, const QString &text)
 {
     painter.drawText(QPointF(x, y), text);
+}
+
+QString labelOf(FormField field)
+{
+    return BlockLayout::sheetLabel(BlockLayout::of(field));
+}
+
+// A whole number or a number of tenths with the field's unit; arg(double,
+// 0, 'f', n) always writes a point, whatever the locale.
+QString withUnit(FormField field, double value)
+{
+    const ParameterField &f = BlockLayout::of(field);
+    return QStringLiteral("%1").arg(value, 0, 'f', BlockLayout::decimals(f)) + BlockLayout::unit(f);
 }
 
 } // namespace
@@ -74,15 +89,15 @@ void ParameterSheet::paintRecording(QPainter &painter) const
     drawAt(painter, LeftLabel, -880, tr("Datenaufzeichnung"));
 
     painter.setFont(sheetFont(TextSize, QFont::Normal));
-    drawAt(painter, LeftLabel, -752, tr("Gerätename:"));
+    drawAt(painter, LeftLabel, -752, labelOf(FormField::Name));
     drawAt(painter, LeftValue, -752, v.name);
-    drawAt(painter, LeftLabel, -688, tr("Installationsort:"));
+    drawAt(painter, LeftLabel, -688, labelOf(FormField::Place));
     drawAt(painter, LeftValue, -688, v.place);
-    drawAt(painter, LeftLabel, -624, tr("Datum/Uhrzeit:"));
+    drawAt(painter, LeftLabel, -624, labelOf(FormField::Date));
     drawAt(painter, LeftValue, -624, v.date + QStringLiteral(" / ") + v.time);
-    drawAt(painter, RightLabel, -624, tr("Zeitkorrektur:"));
-    drawAt(painter, RightValue, -624, QString::number(v.timeError) + tr(" Min/Tag"));
-    drawAt(painter, LeftLabel, -560, tr("Intervall:"));
+    drawAt(painter, RightLabel, -624, labelOf(FormField::TimeError));
+    drawAt(painter, RightValue, -624, withUnit(FormField::TimeError, v.timeError));
+    drawAt(painter, LeftLabel, -560, labelOf(FormField::Hours));
     drawAt(painter, LeftValue, -560,
            QStringLiteral("%1:%2:%3")
                .arg(v.hour, 2, 10, QChar('0'))
@@ -98,16 +113,16 @@ void ParameterSheet::paintLimits(QPainter &painter) const
     drawAt(painter, LeftLabel, -340, tr("Grenzwerte"));
 
     painter.setFont(sheetFont(TextSize, QFont::Normal));
-    drawAt(painter, LeftLabel, -212, tr("min. Raumtemperatur:"));
-    drawAt(painter, LeftValue, -212, QString::number(v.minTemp) + tr(" °C"));
-    drawAt(painter, RightLabel, -212, tr("min. Luftfeuchte:"));
-    drawAt(painter, RightValue, -212, QString::number(v.minHumid) + tr(" %"));
-    drawAt(painter, LeftLabel, -148, tr("max. Raumtemperatur:"));
-    drawAt(painter, LeftValue, -148, QString::number(v.maxTemp) + tr(" °C"));
-    drawAt(painter, RightLabel, -148, tr("max. Luftfeuchte:"));
-    drawAt(painter, RightValue, -148, QString::number(v.maxHumid) + tr(" %"));
-    drawAt(painter, LeftLabel, -84, tr("Frostschutztemperatur:"));
-    drawAt(painter, LeftValue, -84, QString::number(v.iceTemp) + tr(" °C"));
+    drawAt(painter, LeftLabel, -212, labelOf(FormField::MinTemp));
+    drawAt(painter, LeftValue, -212, withUnit(FormField::MinTemp, v.minTemp));
+    drawAt(painter, RightLabel, -212, labelOf(FormField::MinHumid));
+    drawAt(painter, RightValue, -212, withUnit(FormField::MinHumid, v.minHumid));
+    drawAt(painter, LeftLabel, -148, labelOf(FormField::MaxTemp));
+    drawAt(painter, LeftValue, -148, withUnit(FormField::MaxTemp, v.maxTemp));
+    drawAt(painter, RightLabel, -148, labelOf(FormField::MaxHumid));
+    drawAt(painter, RightValue, -148, withUnit(FormField::MaxHumid, v.maxHumid));
+    drawAt(painter, LeftLabel, -84, labelOf(FormField::IceTemp));
+    drawAt(painter, LeftValue, -84, withUnit(FormField::IceTemp, v.iceTemp));
 
     painter.drawLine(QLineF(LeftLabel, 8, RuleEnd, 8));
 }
@@ -117,12 +132,11 @@ void ParameterSheet::paintHysteresis(QPainter &painter) const
     painter.setFont(sheetFont(TextSize, QFont::DemiBold));
     drawAt(painter, LeftLabel, 136, tr("Hysterese"));
 
-    // arg(double, 0, 'f', 1) always writes a point, whatever the locale.
     painter.setFont(sheetFont(TextSize, QFont::Normal));
-    drawAt(painter, LeftLabel, 264, tr("Hysterese Temperatur:"));
-    drawAt(painter, LeftValue, 264, tr("%1 K").arg(v.hystTemp, 0, 'f', 1));
-    drawAt(painter, RightLabel, 264, tr("Hysterese Feuchte:"));
-    drawAt(painter, RightValue, 264, tr("%1 g/kg").arg(v.hystHumid, 0, 'f', 1));
+    drawAt(painter, LeftLabel, 264, labelOf(FormField::HystTemp));
+    drawAt(painter, LeftValue, 264, withUnit(FormField::HystTemp, v.hystTemp));
+    drawAt(painter, RightLabel, 264, labelOf(FormField::HystHumid));
+    drawAt(painter, RightValue, 264, withUnit(FormField::HystHumid, v.hystHumid));
 }
 
 void ParameterSheet::paintCredit(QPainter &painter) const

@@ -210,6 +210,31 @@ private slots:
         QFETCH(QString, shown);
         QCOMPARE(ParameterText::escaped(text), shown);
     }
+
+    // Every value option in the order the help lists them, with the value
+    // name and the sentence the help prints for it, range included.
+    void optionHelp()
+    {
+        QStringList got;
+        for (const QCommandLineOption &o : ValueOptions::options())
+            got << o.names().join(',') + " <" + o.valueName() + "> " + o.description();
+        const QStringList expected{
+            "name <Text> Gerätename (bis 48 Zeichen, Latin-1).",
+            "place <Text> Installationsort (bis 16 Zeichen, Latin-1).",
+            "clock <now|YYYY-MM-DDTHH:MM[:SS]> Datum und Uhrzeit für die Uhr des Geräts, now für jetzt; T oder "
+            "Leerzeichen zwischen Datum und Uhrzeit, Sekunden werden nicht gespeichert.",
+            "correction <N|none> Zeitkorrektur in Min/Tag, none für keine. Bereich -199 bis 199.",
+            "interval <H:MM:SS> Aufzeichnungsintervall, auch als 90s, 15m oder 2h.",
+            "min-temp <°C> minimale Raumtemperatur. Bereich 0 bis 39.",
+            "max-temp <°C> maximale Raumtemperatur. Bereich 1 bis 40.",
+            "frost <°C> Frostschutztemperatur. Bereich -20 bis 20.",
+            "min-humid <%> minimale Luftfeuchte. Bereich 10 bis 89.",
+            "max-humid <%> maximale Luftfeuchte. Bereich 11 bis 90.",
+            "hyst-temp <X.Y> Hysterese Temperatur in K, auch mit Komma. Bereich 0.0 bis 5.0.",
+            "hyst-humid <X.Y> Hysterese Feuchte in g/kg, auch mit Komma. Bereich 0.0 bis 5.0.",
+        };
+        QCOMPARE(got, expected);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCardToolParts)
