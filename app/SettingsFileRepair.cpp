@@ -4,7 +4,6 @@
 #include <QSettings>
 #include <QStringList>
 
-#include "params/PlatformFile.h"
 #include "params/SafeFileAccess.h"
 
 namespace {

@@ -17,16 +17,16 @@ CardFile CardFile::read(const QString &path)
     }
     CardFile file = fromContent(content);
     if (file.fileStatus == WrongSize)
-        file.fileSize = qMax(size, qint64(content.size()));
+        file.fileSize = size < 0 ? size : qMax(size, qint64(content.size()));
     return file;
 }
 
-CardFile CardFile::fromContent(const QByteArray &content)
+CardFile CardFile::fromContent(const QByteArray &content, bool cutOff)
 {
     CardFile file;
     if (content.size() != ParameterBlock::Size) {
         file.fileStatus = WrongSize;
-        file.fileSize = content.size();
+        file.fileSize = cutOff && content.size() > ParameterBlock::Size ? -1 : content.size();
         return file;
     }
     file.content = content;
@@ -53,6 +53,8 @@ QString CardFile::problem() const
     case Unreadable:
         return tr("nicht lesbar: %1").arg(readError);
     case WrongSize:
+        if (fileSize < 0)
+            return tr("abgelehnt: mehr als 512 Bytes statt 512, keine TAUVO Parameter Datei");
         return tr("abgelehnt: %1 Bytes statt 512, keine TAUVO Parameter Datei").arg(fileSize);
     case WrongMagic:
         return tr("abgelehnt: Kennung ist nicht TAUVOSETV30, keine TAUVO Parameter Datei");

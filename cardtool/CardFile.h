@@ -25,8 +25,9 @@ public:
 
     static CardFile read(const QString &path);
     // The same judgement for content that came from elsewhere (standard
-    // input), given completely.
-    static CardFile fromContent(const QByteArray &content);
+    // input): given completely, or cut off one byte past a block, when its
+    // whole length is unknown.
+    static CardFile fromContent(const QByteArray &content, bool cutOff = false);
 
     Status status() const { return fileStatus; }
     // Current or Legacy: a file the window opens, so the tool takes it too.
@@ -39,7 +40,7 @@ public:
 
 private:
     Status fileStatus = Unreadable;
-    qint64 fileSize = 0;
+    qint64 fileSize = 0; // -1: more than a block, how much more is not known
     QString readError;
     QByteArray content;
     ParameterBlock parameters;

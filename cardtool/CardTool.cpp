@@ -149,8 +149,12 @@ int CardTool::run(const QStringList &arguments)
 
     if (!parser.parse(arguments))
         return usageError(parser.errorText());
-    if (!known && parser.isSet(versionOption))
-        parser.showVersion();
+    if (!known && parser.isSet(versionOption)) {
+        // Through the console rather than Qt's showVersion(), which exits
+        // with 0 even when the line never arrived.
+        console.out(QCoreApplication::applicationName() + QLatin1Char(' ') + QCoreApplication::applicationVersion());
+        return Success;
+    }
     if (parser.isSet(helpOption))
         return showHelp(parser);
     if (!known) {
@@ -234,8 +238,19 @@ bool CardTool::writeBlock(const QString &path, const QByteArray &bytes, Target t
                                                     : writeFileAtomically(path, bytes);
     if (outcome)
         return true;
-    console.err(tr("%1: nicht geschrieben: %2").arg(shownPath(path), outcome.reason()));
+    reportNotWritten(path, outcome);
     return false;
+}
+
+void CardTool::reportNotWritten(const QString &path, const FileOutcome &outcome)
+{
+    // A rewrite in place whose last steps failed has put the new block
+    // there all the same; "not written" would be untrue.
+    if (outcome.kind() == FileOutcome::Unconfirmed)
+        console.err(
+            tr("%1: geschrieben, aber nicht sicher auf dem Datenträger: %2").arg(shownPath(path), outcome.reason()));
+    else
+        console.err(tr("%1: nicht geschrieben: %2").arg(shownPath(path), outcome.reason()));
 }
 
 bool CardTool::writeOutput(const QString &path, const QByteArray &bytes)
@@ -253,12 +268,12 @@ CardFile CardTool::readInput(const QString &path)
 {
     if (path != StandardStream)
         return CardFile::read(path);
-    // Standard input is a stream, not a user's file: read to its end, so
-    // that its size can be judged like a file's.
+    // Standard input is a stream, not a user's file, and may never end
+    // (/dev/zero): one byte more than a block is all it takes to judge it.
     QFile input;
     if (!input.open(stdin, QIODevice::ReadOnly))
         return CardFile();
-    return CardFile::fromContent(input.readAll());
+    return CardFile::fromContent(input.read(ParameterBlock::Size + 1), true);
 }
 
 QString CardTool::shownPath(const QString &path)
@@ -419,11 +434,11 @@ int CardTool::card(const QString &project, const QString &drive, bool rev02, con
             return usageError(error);
     }
     if (!isValidFileName(drive)) {
-        console.err(tr("%1: nicht geschrieben: %2").arg(drive, FileOutcome(FileOutcome::BadName).reason()));
+        console.err(tr("%1: nicht geschrieben: %2").arg(shownPath(drive), FileOutcome(FileOutcome::BadName).reason()));
         return Failure;
     }
     if (!QFileInfo(drive).isDir()) {
-        console.err(tr("%1: kein Ordner").arg(drive));
+        console.err(tr("%1: kein Ordner").arg(shownPath(drive)));
         return Failure;
     }
 
@@ -450,13 +465,13 @@ int CardTool::batch(const QString &csv, const QString &templatePath, const QStri
         return templateFile.status() == CardFile::Unreadable ? Failure : Finding;
     }
     if (!QFileInfo(outDir).isDir()) {
-        console.err(tr("%1: kein Ordner").arg(outDir));
+        console.err(tr("%1: kein Ordner").arg(shownPath(outDir)));
         return Failure;
     }
     QByteArray csvBytes;
     const FileOutcome csvRead = readRegularFile(csv, LargestCsv, &csvBytes);
     if (!csvRead) {
-        console.err(tr("%1: nicht lesbar: %2").arg(csv, csvRead.reason()));
+        console.err(tr("%1: nicht lesbar: %2").arg(shownPath(csv), csvRead.reason()));
         return Failure;
     }
     if (csvBytes.size() > LargestCsv) {
@@ -608,12 +623,17 @@ int CardTool::writeBatch(FileBatch &outputs)
     switch (outcome) {
     case FileBatch::Ok:
         return Success;
+    case FileBatch::SameFile:
+        console.err(tr("%1: nicht geschrieben: dieselbe Datei wie %2")
+                        .arg(shownPath(outputs.failedPath()), shownPath(outputs.clashingPath())));
+        console.err(tr("Keine Datei geschrieben."));
+        return Finding;
     case FileBatch::TargetNotRegular:
     case FileBatch::WriteFailed:
     case FileBatch::RenameFailed:
         break;
     }
-    console.err(tr("%1: nicht geschrieben: %2").arg(shownPath(outputs.failedPath()), outputs.failedOutcome().reason()));
+    reportNotWritten(outputs.failedPath(), outputs.failedOutcome());
     if (outcome != FileBatch::RenameFailed) {
         console.err(tr("Keine Datei geschrieben."));
         return Failure;

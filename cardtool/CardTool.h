@@ -13,6 +13,7 @@
 class CardFile;
 class Console;
 class FileBatch;
+class FileOutcome;
 class FormModel;
 
 // The subcommands of tauvo-card. Each reads its arguments, does its work
@@ -71,6 +72,7 @@ private:
         FixedName,  // the card file
     };
     bool writeBlock(const QString &path, const QByteArray &bytes, Target target);
+    void reportNotWritten(const QString &path, const FileOutcome &outcome);
     int usageError(const QString &text);
 
     Console &console;

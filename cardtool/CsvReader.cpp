@@ -60,7 +60,11 @@ bool CsvReader::decode(const QByteArray &bytes, QString *text, Encoding *encodin
             return false;
         }
     } else {
-        const QByteArray body = bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
+        // Every leading byte order mark goes: a program that adds one to a
+        // file that had one already leaves two.
+        QByteArray body = bytes;
+        while (body.startsWith("\xEF\xBB\xBF"))
+            body = body.mid(3);
         // Valid UTF-8 comes back byte for byte; anything else does not,
         // since the decoder puts a replacement character in its place.
         // Given its size, the decoder reads past a NUL, which is refused

@@ -275,9 +275,16 @@ QByteArray ParameterText::json(const ParameterBlock &block, bool legacy)
 
 QString ParameterText::escaped(const QString &text)
 {
+    // Longer than any path the system takes, short enough that a cell of
+    // megabytes does not become a message of megabytes.
+    constexpr int Longest = 4096;
     QString result;
-    result.reserve(text.size());
+    result.reserve(qMin(text.size(), Longest + 1));
     for (const QChar c : text) {
+        if (result.size() >= Longest) {
+            result += QChar(0x2026);
+            break;
+        }
         const ushort u = c.unicode();
         if (c == QLatin1Char('\\'))
             result += QLatin1String("\\\\");

@@ -1,5 +1,7 @@
 #include "params/FileBatch.h"
 
+#include <QHash>
+
 struct FileBatch::Entry
 {
     QString path; // as given, for messages
@@ -39,14 +41,24 @@ FileBatch::Outcome FileBatch::fail(const Entry &entry, const FileOutcome &outcom
 FileBatch::Outcome FileBatch::prepare(const Progress &progress)
 {
     failed.clear();
+    clashing.clear();
     failure = FileOutcome();
     placedPaths.clear();
     // Every target first, so that a folder or pipe in the last row is
     // found before anything is written.
+    QHash<QString, QString> reached; // a key of sameFileKeys(), by the target that has it
     for (const Entry &entry : entries) {
         const FileOutcome checked = checkFileTarget(entry.path, LinkPolicy::FollowToRegularFile);
         if (!checked)
             return fail(entry, checked, TargetNotRegular);
+        for (const QString &key : sameFileKeys(entry.path, LinkPolicy::FollowToRegularFile)) {
+            const auto earlier = reached.constFind(key);
+            if (earlier != reached.constEnd()) {
+                clashing = earlier.value();
+                return fail(entry, FileOutcome(), SameFile);
+            }
+            reached.insert(key, entry.path);
+        }
     }
     const int total = int(entries.size());
     int done = 0;

@@ -21,6 +21,7 @@ public:
     enum Outcome {
         Ok,
         TargetNotRegular, // a target exists and is a folder, pipe, device, ...
+        SameFile,         // two targets reach one file (a link, a case-only twin): nothing changed
         WriteFailed,      // a temporary could not be made or written: nothing changed
         RenameFailed,     // some files are in place, see placed()
     };
@@ -36,7 +37,8 @@ public:
     void add(const QString &path, const QByteArray &data);
 
     // Checks every target and writes every temporary; nothing is in place
-    // yet. On failure all temporaries are gone again.
+    // yet. On failure all temporaries are gone again. Two targets that
+    // reach one file are refused: the later would silently win.
     Outcome prepare(const Progress &progress = Progress());
     // Renames the prepared temporaries into place, in the order added.
     Outcome commit();
@@ -46,6 +48,8 @@ public:
     // The target that failed and why, for the message.
     QString failedPath() const { return failed; }
     FileOutcome failedOutcome() const { return failure; }
+    // For SameFile: the earlier target that failedPath() reaches too.
+    QString clashingPath() const { return clashing; }
     // The targets replaced before a rename failed, in the order added.
     QStringList placed() const { return placedPaths; }
 
@@ -56,6 +60,7 @@ private:
 
     std::vector<Entry> entries;
     QString failed;
+    QString clashing;
     FileOutcome failure;
     QStringList placedPaths;
 };

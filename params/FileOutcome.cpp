@@ -56,6 +56,8 @@ QString FileOutcome::reason() const
         return tr("der Datenträger ist schreibgeschützt");
     case BadName:
         return tr("der Dateiname ist im Zeichensatz des Systems nicht gültig");
+    case Unconfirmed:
+        return error != 0 ? fromErrno(error).reason() : tr("Ein-/Ausgabefehler");
     case IoError:
         return error != 0 ? tr("Ein-/Ausgabefehler (Fehlernummer %1)").arg(error) : tr("Ein-/Ausgabefehler");
     }

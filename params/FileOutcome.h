@@ -24,6 +24,9 @@ public:
         ReadOnly,   // the medium is mounted read-only
         BadName,    // a name that the system's encoding cannot carry
         IoError,    // anything else the system reports
+        // The new content was written, but the system could not confirm
+        // that it reached the medium; the error behind it is kept.
+        Unconfirmed,
     };
 
     FileOutcome() = default;

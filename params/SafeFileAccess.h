@@ -3,6 +3,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
+
+#include <memory>
 
 #include "params/FileOutcome.h"
 
@@ -12,7 +15,8 @@
 
 // Reads a regular file. At most limit + 1 bytes land in *content, so a
 // caller notices a file longer than it accepts without reading all of it;
-// *size, if given, receives the file's length. Folders, pipes, sockets and
+// *size, if given, receives the file's length, or -1 where the system
+// states none (as in /proc) and the content goes past the limit. Folders, pipes, sockets and
 // devices are refused before a byte is read.
 FileOutcome readRegularFile(const QString &path, qint64 limit, QByteArray *content, qint64 *size = nullptr);
 
@@ -25,8 +29,8 @@ QByteArray readFileOfExactSize(const QString &path, int expectedSize);
 // the old one once it is completely on the medium; the folder is synced
 // afterwards so that the rename itself survives a card being pulled without
 // ejecting. The replacement keeps the old file's mode, owner and group
-// (the owner where the system allows it). Left-overs of earlier interrupted
-// writes of the same file are removed.
+// where the system allows it. Temporaries are named and cleaned up as
+// TemporaryFiles.h says: a file this program did not make is never removed.
 //
 // For a name the user chose: a symbolic link to a regular file is followed
 // and its target replaced; anything else that exists and is no regular
@@ -52,16 +56,28 @@ enum class LinkPolicy {
 // is written.
 FileOutcome checkFileTarget(const QString &path, LinkPolicy links);
 
+// The names under which two paths reach one file, for refusing a second
+// write to it: the file's identity where it exists, and its folder (links
+// resolved) with its name folded to one case, since a FAT card or a
+// Windows drive takes "a.dat" and "A.DAT" for the same file. Two paths
+// that share any key lead to one file.
+QStringList sameFileKeys(const QString &path, LinkPolicy links);
+
+// Renames from to to, replacing whatever entry stands at to: a symbolic
+// link there is replaced itself, not followed.
+bool renameReplacing(const QString &from, const QString &to);
+
 // One file write in two steps, for several files that must change
 // together: stage() puts the new content completely on the medium beside
-// its target (or, for a file in a folder that takes no new entries, only
-// checks it), commit() puts it in place. A staged write that is never
-// committed leaves nothing behind. writeFileAtomically() and
-// writeFileReplacingLinks() are stage() and commit() in one.
+// its target (or, for a file in a folder that takes no new entries, opens
+// the file for writing, which proves that it can be written), commit() puts
+// it in place. A staged write that is never committed leaves nothing
+// behind. writeFileAtomically() and writeFileReplacingLinks() are stage()
+// and commit() in one.
 class StagedWrite
 {
 public:
-    StagedWrite() = default;
+    StagedWrite();
     ~StagedWrite();
     StagedWrite(StagedWrite &&other) noexcept;
     StagedWrite &operator=(StagedWrite &&other) noexcept;
@@ -74,11 +90,12 @@ public:
     void discard();
 
 private:
-    QByteArray target;    // where the content goes, a followed link resolved
-    QByteArray temporary; // the staged file beside it, empty when none
-    QByteArray inPlace;   // the content to write over target in place
-    bool inPlaceStaged = false;
-    bool followLinks = true;
+    struct State; // what the platform's writer keeps between the steps
+    struct StateDeleter
+    {
+        void operator()(State *state) const;
+    };
+    std::unique_ptr<State, StateDeleter> state;
 };
 
 // False for a name that does not survive the trip to the file system and

@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "app/MainWindow.h"
+#include "support/FatMedium.h"
 #include "support/FileSizeLimit.h"
 #include "support/HostileTarget.h"
 #include "support/ModalDriver.h"
@@ -28,6 +29,7 @@
 
 #include <ctime>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -62,8 +64,9 @@ QByteArray project()
 bool writeFile(const QString &path, const QByteArray &data, int mode = 0644)
 {
     QFile f(path);
+    // A mode below 0 leaves the mode as made, for FAT, which keeps none.
     return f.open(QIODevice::WriteOnly) && f.write(data) == data.size() && f.flush()
-           && ::chmod(QFile::encodeName(path).constData(), mode_t(mode)) == 0;
+           && (mode < 0 || ::chmod(QFile::encodeName(path).constData(), mode_t(mode)) == 0);
 }
 
 struct Run
@@ -156,8 +159,14 @@ private slots:
     void windowWrites_data();
     void windowWrites();
 
-    void staleTemporariesOfTheTargetOnly_data();
-    void staleTemporariesOfTheTargetOnly();
+    void abandonedTemporariesOnly_data();
+    void abandonedTemporariesOnly();
+    void batchRowsReachingOneFile_data();
+    void batchRowsReachingOneFile();
+    void batchIntoFolderThatTakesNoNewFiles();
+    void replaceOnFat();
+    void toolAnswersTruly_data();
+    void toolAnswersTruly();
     void toolOutputThatCannotBeWritten_data();
     void toolOutputThatCannotBeWritten();
 
@@ -165,8 +174,9 @@ private:
     void addRows(const QStringList &commands, HostileTarget::Role role);
     void trigger(const char *action) { window->findChild<QAction *>(QLatin1String(action))->trigger(); }
 
-    QTemporaryDir cases;   // the hostile cases, one at a time
-    QTemporaryDir scratch; // good inputs and outputs beside them
+    QTemporaryDir cases;      // the hostile cases, one at a time
+    QTemporaryDir scratch;    // good inputs and outputs beside them
+    QTemporaryDir rowFolders; // a folder for each row that must be new to the window's run
     WindowFixture fixture;
     MainWindow *window = nullptr;
 };
@@ -224,8 +234,9 @@ void TestHostileTargets::toolReads()
     QFETCH(HostileTarget::Case, hostile);
     const bool csv = command == QLatin1String("batch CSV");
     if (csv
-        && (hostile == HostileTarget::Empty || hostile == HostileTarget::Short511 || hostile == HostileTarget::Long513))
-        QSKIP("a CSV file has no fixed size");
+        && (hostile == HostileTarget::Empty || hostile == HostileTarget::Short511 || hostile == HostileTarget::Long513
+            || hostile == HostileTarget::LongInReadOnlyFolder))
+        QSKIP("a CSV file has no fixed size: the rows with other sizes read a project file");
 
     HostileTarget target(hostile, cases.path(), QStringLiteral("p.dat"));
     const QString skip = target.make(csv ? QByteArray("file\nrow.dat\n") : project());
@@ -281,6 +292,8 @@ void TestHostileTargets::toolWrites()
     if (command == QLatin1String("batch") && hostile == HostileTarget::BadName)
         QSKIP("a batch file's names are text in the file's encoding, and every text is a name the system can carry");
     const bool card = role == HostileTarget::WriteCard;
+    if (card && hostile == HostileTarget::LongName)
+        QSKIP("the card file's name is fixed: long names are written by the other commands' rows");
     HostileTarget target(hostile, cases.path(), card ? QStringLiteral("TAUVOSET.DAT") : QStringLiteral("p.dat"));
     const QString skip = target.make(project());
     if (!skip.isEmpty())
@@ -298,7 +311,8 @@ void TestHostileTargets::toolWrites()
     } else if (command == QLatin1String("batch")) {
         // The file's name as the CSV gives it, in the case's folder.
         const QString rows = scratch.filePath(QStringLiteral("hostile.csv"));
-        const QByteArray name = hostile == HostileTarget::BadName ? QByteArray("M\xfcll.dat") : QByteArray("p.dat");
+        const QByteArray name = hostile == HostileTarget::BadName ? QByteArray("M\xfcll.dat")
+                                                                  : QFileInfo(p).fileName().toUtf8();
         QVERIFY(writeFile(rows, "file\n" + name + "\n"));
         args = QStringList{"batch", rows, "--template", good, "--out-dir", cases.path() + QStringLiteral("/here")};
     } else {
@@ -409,6 +423,8 @@ void TestHostileTargets::windowWrites()
     const bool save = command == QLatin1String("save");
     const bool pdf = command == QLatin1String("PDF");
     const bool card = role == HostileTarget::WriteCard;
+    if (card && hostile == HostileTarget::LongName)
+        QSKIP("the card file's name is fixed: long names are written by the other commands' rows");
 
     HostileTarget target(hostile, cases.path(),
                          card  ? QStringLiteral("TAUVOSET.DAT")
@@ -505,74 +521,315 @@ void TestHostileTargets::windowWrites()
 
 // --- What interrupted writes leave behind ----------------------------------------
 
-void TestHostileTargets::staleTemporariesOfTheTargetOnly_data()
+void TestHostileTargets::abandonedTemporariesOnly_data()
 {
     QTest::addColumn<QString>("program");
     QTest::addColumn<QString>("name");
-    QTest::newRow("card tool, card file") << "card"
-                                          << "TAUVOSET.DAT";
-    QTest::newRow("card tool, project file") << "new"
-                                             << "p.dat";
-    QTest::newRow("window, card file") << "export"
-                                       << "TAUVOSET.DAT";
+    QTest::addColumn<bool>("cleansUp");
+    QTest::newRow("card tool new") << "new"
+                                   << "p.dat" << true;
+    QTest::newRow("card tool set") << "set"
+                                   << "p.dat" << true;
+    QTest::newRow("card tool set -o") << "set -o"
+                                      << "p.dat" << true;
+    QTest::newRow("card tool card") << "card"
+                                    << "TAUVOSET.DAT" << true;
+    QTest::newRow("card tool batch") << "batch"
+                                     << "p.dat" << true;
+    QTest::newRow("window export") << "export"
+                                   << "TAUVOSET.DAT" << true;
+    // Its "save as" into the folder came first and cleaned up there: a
+    // folder is cleaned up once per run, not at every file.
+    QTest::newRow("window save") << "save"
+                                 << "p.dat" << false;
 }
 
 // A write killed between its temporary and the rename leaves the
-// temporary on a card without O_TMPFILE. The next write of the same file
-// removes such regular files once they are a minute old, and nothing else.
-void TestHostileTargets::staleTemporariesOfTheTargetOnly()
+// temporary behind, on a card without O_TMPFILE. Every write path takes
+// such left-overs whose writer is gone, and nothing else: not a user's
+// files named like temporaries, however old, nor a temporary that another
+// process is still writing.
+void TestHostileTargets::abandonedTemporariesOnly()
 {
     QFETCH(QString, program);
     QFETCH(QString, name);
-    const QString folder = scratch.filePath(QStringLiteral("out"));
-    const QByteArray base = QFile::encodeName(folder + QLatin1Char('/') + name);
-    const QByteArray oldTemporary = base + ".AbC123";
-    struct Planted
-    {
-        QByteArray path;
-        bool folder;
-        bool link;
-        bool old;
-    };
-    const QList<Planted> planted{
-        {oldTemporary, false, false, true},     {base + ".XyZ789", false, false, false}, // a write still going on
-        {base + ".Qw3456", true, false, true},                                           // not a regular file
-        {base + ".Ln1234", false, true, true},                                           // nor is a link
-        {base + ".ab12", false, false, true},                                            // not the pattern
-        {base + ".Ab-123", false, false, true}, {base + "X.AbC123", false, false, true}, // another file's
-    };
-    for (const Planted &p : planted) {
-        if (p.folder)
-            QCOMPARE(::mkdir(p.path.constData(), 0755), 0);
-        else if (p.link)
-            QCOMPARE(::symlink("elsewhere", p.path.constData()), 0);
-        else
-            QVERIFY(writeFile(QFile::decodeName(p.path), "half a block"));
-        if (p.old) {
-            const struct timespec twoMinutesAgo[2] = {{::time(nullptr) - 120, 0}, {::time(nullptr) - 120, 0}};
-            QCOMPARE(::utimensat(AT_FDCWD, p.path.constData(), twoMinutesAgo, AT_SYMLINK_NOFOLLOW), 0);
-        }
+    QFETCH(bool, cleansUp);
+    // A folder of its own for each row, kept to the end, so that the
+    // window's run never meets a folder it has cleaned up before.
+    const QString folder = rowFolders.filePath(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_'));
+    QVERIFY(QDir().mkpath(folder));
+    const QByteArray dir = QFile::encodeName(folder) + '/';
+    const QString target = folder + QLatin1Char('/') + name;
+
+    window = program == QLatin1String("export") || program == QLatin1String("save") ? fixture.start() : nullptr;
+    if (program == QLatin1String("save")) {
+        ModalDriver naming;
+        naming.then(ModalDriver::chooseFile(target));
+        trigger("actionSaveAs");
+        QVERIFY2(naming.allAnswered(), qPrintable(naming.failure()));
+    } else if (program == QLatin1String("set")) {
+        QVERIFY(writeFile(target, project()));
     }
 
-    if (program == QLatin1String("export")) {
-        window = fixture.start();
+    const QList<QByteArray> abandoned{".tauvo~abandoned1", ".tauvo~abandoned1.3", ".tauvo~orphan0000.7"};
+    const QList<QByteArray> kept{name.toUtf8() + ".sommer", name.toUtf8() + ".BACKUP", name.toUtf8() + ".201603",
+                                 name.toUtf8() + "-backup", name.toUtf8() + ".AbC123", ".tauvo~ABANDONED1",
+                                 ".tauvo~abandoned1.03",    ".tauvo~abandoned1x",      ".tauvo~livewriter",
+                                 ".tauvo~livewriter.1"};
+    for (const QByteArray &entry : abandoned + kept)
+        QVERIFY(writeFile(QFile::decodeName(dir + entry), "a file of its own: " + entry));
+    QCOMPARE(::mkdir((dir + ".tauvo~folder0000.1").constData(), 0755), 0);
+    QCOMPARE(::symlink("elsewhere", (dir + ".tauvo~linkxxxxxx.1").constData()), 0);
+    for (const QByteArray &entry : abandoned + kept) {
+        const struct timespec twoMinutesAgo[2] = {{::time(nullptr) - 120, 0}, {::time(nullptr) - 120, 0}};
+        QCOMPARE(::utimensat(AT_FDCWD, (dir + entry).constData(), twoMinutesAgo, 0), 0);
+    }
+    // The other writer, still at work.
+    const int live = ::open((dir + ".tauvo~livewriter").constData(), O_RDONLY | O_CLOEXEC);
+    QVERIFY(live >= 0);
+    QCOMPARE(::flock(live, LOCK_EX | LOCK_NB), 0);
+
+    const QString good = scratch.filePath(QStringLiteral("good.dat"));
+    if (window) {
         ModalDriver driver;
-        driver.then(ModalDriver::chooseFile(folder));
-        trigger("actionExport");
+        if (program == QLatin1String("export"))
+            driver.then(ModalDriver::chooseFile(folder));
+        trigger(program == QLatin1String("export") ? "actionExport" : "actionSave");
         QVERIFY2(driver.allAnswered(), qPrintable(driver.failure()));
     } else {
-        const QStringList args = program == QLatin1String("card")
-                                     ? QStringList{"card", scratch.filePath("good.dat"), folder}
-                                     : QStringList{"new", QFile::decodeName(base)};
+        QStringList args;
+        if (program == QLatin1String("new"))
+            args = QStringList{"new", target};
+        else if (program == QLatin1String("set"))
+            args = QStringList{"set", target, "--min-temp", "8"};
+        else if (program == QLatin1String("set -o"))
+            args = QStringList{"set", good, "--min-temp", "8", "-o", target};
+        else if (program == QLatin1String("card"))
+            args = QStringList{"card", good, folder};
+        else {
+            const QString rows = scratch.filePath(QStringLiteral("rows-here.csv"));
+            QVERIFY(writeFile(rows, "file\n" + name.toUtf8() + "\n"));
+            args = QStringList{"batch", rows, "--template", good, "--out-dir", folder};
+        }
         const Run run = runTool(args, false, false);
         QVERIFY2(run.answered && run.exitCode == 0, qPrintable(run.err));
     }
+    ::close(live);
 
-    QCOMPARE(QFileInfo(QFile::decodeName(base)).size(), qint64(512));
+    QCOMPARE(QFileInfo(target).size(), qint64(512));
     struct stat info;
-    QVERIFY2(::lstat(oldTemporary.constData(), &info) != 0, "the stale temporary is still there");
-    for (const Planted &p : planted.mid(1))
-        QVERIFY2(::lstat(p.path.constData(), &info) == 0, p.path.constData());
+    for (const QByteArray &entry : abandoned)
+        QVERIFY2((::lstat((dir + entry).constData(), &info) != 0) == cleansUp, entry.constData());
+    for (const QByteArray &entry : kept) {
+        QFile file(QFile::decodeName(dir + entry));
+        QVERIFY2(file.open(QIODevice::ReadOnly), entry.constData());
+        QCOMPARE(file.readAll(), "a file of its own: " + entry);
+    }
+    QVERIFY(::lstat((dir + ".tauvo~folder0000.1").constData(), &info) == 0 && S_ISDIR(info.st_mode));
+    QVERIFY(::lstat((dir + ".tauvo~linkxxxxxx.1").constData(), &info) == 0 && S_ISLNK(info.st_mode));
+    // Nor is anything of this write's own left behind.
+    const QStringList left =
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    QCOMPARE(left.size(), kept.size() + 3 + (cleansUp ? 0 : abandoned.size()));
+}
+
+// --- Batch rows that are one file ------------------------------------------------
+
+// Names and contents of the entries of a folder, links as their targets.
+QMap<QString, QByteArray> folderContent(const QString &folder)
+{
+    QMap<QString, QByteArray> content;
+    for (const QFileInfo &entry :
+         QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        QFile file(entry.filePath());
+        content.insert(entry.fileName(), entry.isSymLink() ? "-> " + QFile::encodeName(entry.symLinkTarget())
+                                         : file.open(QIODevice::ReadOnly) ? file.readAll()
+                                                                          : QByteArray("?"));
+    }
+    return content;
+}
+
+void TestHostileTargets::batchRowsReachingOneFile_data()
+{
+    QTest::addColumn<bool>("fat");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<QString>("existing"); // a file there before, or a link "name>target"
+
+    QTest::newRow("link to an earlier row's file") << false << "a.dat"
+                                                   << "l.dat"
+                                                   << "l.dat>a.dat";
+    QTest::newRow("link to a later row's file") << false << "l.dat"
+                                                << "a.dat"
+                                                << "l.dat>a.dat";
+    QTest::newRow("case-only twin, neither there") << false << "a.dat"
+                                                   << "A.DAT" << QString();
+    QTest::newRow("case-only twin, one there") << false << "A.DAT"
+                                               << "a.dat"
+                                               << "a.dat";
+    QTest::newRow("case-only twin on FAT, neither there") << true << "a.dat"
+                                                          << "A.DAT" << QString();
+    QTest::newRow("case-only twin on FAT, one there") << true << "a.dat"
+                                                      << "A.Dat"
+                                                      << "A.DAT";
+}
+
+// Two rows that reach one file would both be "written" and the later
+// would win: refused, naming both, with nothing written.
+void TestHostileTargets::batchRowsReachingOneFile()
+{
+    QFETCH(bool, fat);
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(QString, existing);
+
+    const QString out = scratch.filePath(QStringLiteral("out"));
+    std::unique_ptr<FatMedium> medium;
+    if (fat) {
+        medium = std::make_unique<FatMedium>(scratch.filePath(QStringLiteral("fat")));
+        if (!medium->isMounted())
+            QSKIP(qPrintable(medium->whyNot() + QStringLiteral("; the case-only rows on the test folder still run")));
+    }
+    const QString folder = fat ? scratch.filePath(QStringLiteral("fat")) : out;
+    if (existing.contains(QLatin1Char('>'))) {
+        const QStringList link = existing.split(QLatin1Char('>'));
+        QVERIFY(writeFile(folder + QLatin1Char('/') + link.at(1), project(), fat ? -1 : 0644));
+        QVERIFY(QFile::link(link.at(1), folder + QLatin1Char('/') + link.at(0)));
+    } else if (!existing.isEmpty()) {
+        QVERIFY(writeFile(folder + QLatin1Char('/') + existing, project(), fat ? -1 : 0644));
+    }
+    const QMap<QString, QByteArray> before = folderContent(folder);
+    const QString rows = scratch.filePath(QStringLiteral("twins.csv"));
+    QVERIFY(writeFile(rows, ("file;min-temp\n" + first + ";8\n" + second + ";9\n").toUtf8()));
+
+    const Run run =
+        runTool({"batch", rows, "--template", scratch.filePath("good.dat"), "--out-dir", folder}, false, false);
+    QVERIFY2(run.answered, "no answer before the deadline");
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(folder + QLatin1Char('/') + second
+                              + QStringLiteral(": nicht geschrieben: dieselbe Datei wie ") + folder + QLatin1Char('/')
+                              + first),
+             qPrintable(run.err));
+    QVERIFY2(run.err.contains(QStringLiteral("Keine Datei geschrieben.")), qPrintable(run.err));
+    QCOMPARE(folderContent(folder), before);
+}
+
+// As an ordinary user: a folder that takes no new files, with a file that
+// may be written and one that may not. Staging opens each for writing, so
+// the second is found before the first is touched.
+void TestHostileTargets::batchIntoFolderThatTakesNoNewFiles()
+{
+    const QString folder = scratch.filePath(QStringLiteral("closed"));
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(writeFile(folder + QStringLiteral("/a.dat"), project(), 0644));
+    QVERIFY(writeFile(folder + QStringLiteral("/b.dat"), project(), 0444));
+    if (::geteuid() == 0) {
+        for (const QString &name : {folder, folder + QStringLiteral("/a.dat"), folder + QStringLiteral("/b.dat")})
+            QCOMPARE(::chown(QFile::encodeName(name).constData(), 65534, 65534), 0);
+    }
+    QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
+    const QMap<QString, QByteArray> before = folderContent(folder);
+    const QString rows = scratch.filePath(QStringLiteral("closed.csv"));
+    QVERIFY(writeFile(rows, "file;min-temp\na.dat;8\nb.dat;9\n"));
+
+    const Run run =
+        runTool({"batch", rows, "--template", scratch.filePath("good.dat"), "--out-dir", folder}, true, false);
+    ::chmod(QFile::encodeName(folder).constData(), 0755);
+    QVERIFY2(run.answered, "no answer before the deadline");
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(run.err.contains(folder + QStringLiteral("/b.dat: nicht geschrieben: keine Berechtigung")),
+             qPrintable(run.err));
+    QVERIFY2(run.err.contains(QStringLiteral("Keine Datei geschrieben.")), qPrintable(run.err));
+    QCOMPARE(folderContent(folder), before);
+}
+
+// FAT through FUSE cannot keep a mode: replacing a file there keeps the
+// data all the same.
+void TestHostileTargets::replaceOnFat()
+{
+    FatMedium medium(scratch.filePath(QStringLiteral("fat")));
+    if (!medium.isMounted())
+        QSKIP(qPrintable(medium.whyNot() + QStringLiteral("; replacing on other file systems runs in the table rows")));
+    const QString p = scratch.filePath(QStringLiteral("fat/p.dat"));
+    Run run = runTool({"new", p}, false, false);
+    QVERIFY2(run.answered && run.exitCode == 0, qPrintable(run.err));
+    run = runTool({"set", p, "--min-temp", "8"}, false, false);
+    QVERIFY2(run.answered && run.exitCode == 0, qPrintable(run.err));
+    run = runTool({"card", p, scratch.filePath(QStringLiteral("fat"))}, false, false);
+    QVERIFY2(run.answered && run.exitCode == 0, qPrintable(run.err));
+    run = runTool({"card", p, scratch.filePath(QStringLiteral("fat")), "--rev02"}, false, false);
+    QVERIFY2(run.answered && run.exitCode == 0, qPrintable(run.err));
+    run = runTool({"show", p}, false, false);
+    QVERIFY2(run.out.contains(QStringLiteral("8")), qPrintable(run.out));
+    QCOMPARE(QFileInfo(p).size(), qint64(512));
+    QCOMPARE(QFileInfo(scratch.filePath(QStringLiteral("fat/TAUVOSET.DAT"))).size(), qint64(512));
+}
+
+// --- What the tool says ----------------------------------------------------------
+
+void TestHostileTargets::toolAnswersTruly_data()
+{
+    QTest::addColumn<QString>("script"); // $0 is the tool, $GOOD a project, $DIR a folder
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("said");    // on standard error
+    QTest::addColumn<QString>("notSaid"); // nor this, if given
+
+    QTest::newRow("/dev/zero on standard input")
+        << "exec \"$0\" show - </dev/zero" << 1
+        << "-: abgelehnt: mehr als 512 Bytes statt 512, keine TAUVO Parameter Datei" << QString();
+    QTest::newRow("three blocks on standard input")
+        << "cat \"$GOOD\" \"$GOOD\" \"$GOOD\" | \"$0\" check -" << 1 << QString() << "1536";
+    QTest::newRow("a file in /proc that says 0 bytes")
+        << "exec \"$0\" show /proc/self/status" << 1 << "/proc/self/status: abgelehnt: mehr als 512 Bytes statt 512"
+        << "1 Bytes";
+    QTest::newRow("empty name") << "exec \"$0\" show ''" << 2 << ": nicht lesbar: Datei nicht gefunden"
+                                << "Zeichensatz";
+    QTest::newRow("--version to a full disk")
+        << "exec \"$0\" --version >/dev/full" << 2 << "Standardausgabe nicht geschrieben: kein Platz" << QString();
+    QTest::newRow("card folder with a line break")
+        << "exec \"$0\" card \"$GOOD\" \"$DIR/a\nb\"" << 2 << "/a\\nb: kein Ordner" << QString();
+    QTest::newRow("batch CSV with a line break in its name")
+        << "exec \"$0\" batch \"$DIR/a\nb.csv\" --template \"$GOOD\" --out-dir \"$DIR\"" << 2
+        << "/a\\nb.csv: nicht lesbar: Datei nicht gefunden" << QString();
+    QTest::newRow("batch out-dir with a line break")
+        << "exec \"$0\" batch \"$DIR/rows.csv\" --template \"$GOOD\" --out-dir \"$DIR/a\nb\"" << 2
+        << "/a\\nb: kein Ordner" << QString();
+    QTest::newRow("UTF-8 CSV with two byte order marks")
+        << "printf '\\357\\273\\277\\357\\273\\277file\\n\\303\\274.dat\\n' >\"$DIR/bom.csv\"; "
+           "exec \"$0\" batch \"$DIR/bom.csv\" --template \"$GOOD\" --out-dir \"$DIR\""
+        << 0 << QString() << "Windows-1252";
+    QTest::newRow("a name cell of megabytes")
+        << "{ echo file; head -c 15000000 /dev/zero | tr '\\0' x; echo /.dat; } >\"$DIR/big.csv\"; "
+           "exec \"$0\" batch \"$DIR/big.csv\" --template \"$GOOD\" --out-dir \"$DIR\""
+        << 1 << "ist kein Dateiname im Ausgabeordner" << QString(5000, QLatin1Char('x'));
+}
+
+void TestHostileTargets::toolAnswersTruly()
+{
+    QFETCH(QString, script);
+    QFETCH(int, exitCode);
+    QFETCH(QString, said);
+    QFETCH(QString, notSaid);
+
+    const QString dir = scratch.filePath(QStringLiteral("out"));
+    QVERIFY(writeFile(dir + QStringLiteral("/rows.csv"), "file\nrow.dat\n"));
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("GOOD"), scratch.filePath(QStringLiteral("good.dat")));
+    environment.insert(QStringLiteral("DIR"), dir);
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script, Tool});
+    const bool finished = process.waitForFinished(ProcessDeadlineMs);
+    if (!finished)
+        process.kill();
+    QVERIFY2(finished, "no answer before the deadline");
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(process.exitCode() == exitCode, qPrintable(err.left(2000)));
+    QVERIFY2(err.contains(said), qPrintable(err.left(2000)));
+    if (!notSaid.isEmpty())
+        QVERIFY2(!err.contains(notSaid) && !QString::fromUtf8(process.readAllStandardOutput()).contains(notSaid),
+                 qPrintable(err.left(2000)));
 }
 
 // --- Standard output -------------------------------------------------------------

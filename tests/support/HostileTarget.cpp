@@ -4,9 +4,12 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 
 #include <fcntl.h>
+#include <grp.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -22,6 +25,35 @@ constexpr gid_t NoGroup = 65534;
 // name sees U+FFFD where the ü was.
 const QByteArray BadFileBytes("M\xfcll.dat");
 const QByteArray BadFolderBytes("hier\xfc");
+
+// Names of a user's own files beside a target, of the kind that a clean-up
+// of temporaries by pattern or age takes for its own.
+const char *const Bystanders[] = {".sommer", ".BACKUP", ".201603", ".2016v1", "-backup"};
+
+// Another writer's temporary that is still being written: its anchor
+// locked, as TemporaryFiles.h describes, and one temporary of it.
+const QByteArray LiveAnchor(".tauvo~livewriter");
+const QByteArray LiveTemporary(".tauvo~livewriter.1");
+
+constexpr int LongNameBytes = 250;
+
+bool backdate(const QByteArray &path)
+{
+    const struct timespec twoMinutesAgo[2] = {{::time(nullptr) - 120, 0}, {::time(nullptr) - 120, 0}};
+    return ::utimensat(AT_FDCWD, path.constData(), twoMinutesAgo, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+// A group of the ordinary user other than his own, or -1.
+gid_t secondGroup()
+{
+    gid_t groups[64];
+    const int n = ::getgroups(64, groups);
+    for (int i = 0; i < n; ++i) {
+        if (groups[i] != ::getegid())
+            return groups[i];
+    }
+    return gid_t(-1);
+}
 
 QString withReplacement(const QByteArray &latin1)
 {
@@ -72,10 +104,15 @@ QString describe(const QByteArray &path)
         return QStringLiteral("socket|") + owner;
     if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode))
         return QStringLiteral("device|") + owner;
-    // Read as root or as the file's owner; an unreadable file is read by
-    // the test, which runs as root or owns it.
+    // Read as root; an ordinary user owns the files of the case and lets
+    // himself read an unreadable one for a moment.
     QByteArray content;
-    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0 && errno == EACCES && info.st_uid == ::geteuid()
+        && ::chmod(path.constData(), (info.st_mode & 07777) | 0400) == 0) {
+        fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        ::chmod(path.constData(), info.st_mode & 07777);
+    }
     if (fd >= 0) {
         char buffer[1024];
         ssize_t n;
@@ -142,7 +179,10 @@ QVector<HostileTarget::Case> HostileTarget::all()
             ReadOnlyFolder,
             FullMedium,
             ReadOnlyFolderOnFullMedium,
-            BadName};
+            BadName,
+            LongName,
+            ForeignGroup,
+            LongInReadOnlyFolder};
 }
 
 const char *HostileTarget::name(Case c)
@@ -180,6 +220,12 @@ const char *HostileTarget::name(Case c)
         return "writable file in a read-only folder on a full medium";
     case BadName:
         return "name not valid UTF-8";
+    case LongName:
+        return "250-byte name";
+    case ForeignGroup:
+        return "own file of another group";
+    case LongInReadOnlyFolder:
+        return "1000-byte file in a read-only folder";
     }
     return "?";
 }
@@ -208,10 +254,13 @@ HostileTarget::Expectation HostileTarget::expected(Case c, Role role)
     case LinkToFile:
     case LinkIntoOtherFolder:
     case ReadOnlyFolder:
+    case LongName:
+    case ForeignGroup:
         return ok;
     case Empty:
     case Short511:
     case Long513:
+    case LongInReadOnlyFolder:
         return role == Read ? Expectation{false, QString()} : ok;
     case Unreadable:
         return role == Read ? Expectation{false, denied} : ok;
@@ -232,13 +281,29 @@ HostileTarget::HostileTarget(Case c, const QString &root, const QString &fileNam
 
 HostileTarget::~HostileTarget()
 {
+    releaseLiveTemporary();
     // Let the temporary folder be removed by whoever runs the test.
     removeBelow(QFile::encodeName(root));
 }
 
+void HostileTarget::releaseLiveTemporary()
+{
+    if (liveTemporaryLock >= 0)
+        ::close(liveTemporaryLock);
+    liveTemporaryLock = -1;
+}
+
 QString HostileTarget::entryName() const
 {
-    return kind == BadName ? withReplacement(BadFileBytes) : fileName;
+    if (kind == BadName)
+        return withReplacement(BadFileBytes);
+    if (kind == LongName) {
+        // Padded before the extension, which stays what the program expects.
+        const int dot = fileName.lastIndexOf(QLatin1Char('.'));
+        const int stem = dot < 0 ? fileName.size() : dot;
+        return fileName.left(stem) + QString(LongNameBytes - fileName.size(), QLatin1Char('x')) + fileName.mid(stem);
+    }
+    return fileName;
 }
 
 QString HostileTarget::folder() const
@@ -253,7 +318,8 @@ QString HostileTarget::path() const
 
 bool HostileTarget::asOrdinaryUser() const
 {
-    return kind == Unreadable || kind == ReadOnlyFolder || kind == ReadOnlyFolderOnFullMedium;
+    return kind == Unreadable || kind == ReadOnlyFolder || kind == ReadOnlyFolderOnFullMedium
+           || kind == LongInReadOnlyFolder;
 }
 
 bool HostileTarget::onFullMedium() const
@@ -266,13 +332,18 @@ QString HostileTarget::make(const QByteArray &content)
     const QByteArray top = QFile::encodeName(root);
     const QByteArray here = top + "/here";
     const QByteArray other = top + "/other";
+    releaseLiveTemporary();
     ::chmod(here.constData(), 0755);
     removeBelow(top);
     if (::chmod(top.constData(), 0755) != 0 || ::mkdir(here.constData(), 0755) != 0
         || ::mkdir(other.constData(), 0755) != 0)
         return QStringLiteral("cannot make the folders");
+    gid_t group = gid_t(-1);
+    if (kind == ForeignGroup && ::geteuid() != 0 && (group = secondGroup()) == gid_t(-1))
+        return QStringLiteral(
+            "the user belongs to no second group; keeping the group is checked when the tests run as root");
 
-    const QByteArray target = here + '/' + QFile::encodeName(fileName);
+    const QByteArray target = here + '/' + QFile::encodeName(entryName());
     bool made = true;
     switch (kind) {
     case Missing:
@@ -318,21 +389,42 @@ QString HostileTarget::make(const QByteArray &content)
     case ReadOnlyFolder:
     case FullMedium:
     case ReadOnlyFolderOnFullMedium:
+    case LongName:
+    case ForeignGroup:
         made = writeRaw(target, content);
+        break;
+    case LongInReadOnlyFolder:
+        made = writeRaw(target, content + QByteArray(1000 - content.size(), 'x'));
         break;
     case BadName:
         made = writeRaw(here + '/' + BadFileBytes, content)
                && ::mkdir((top + '/' + BadFolderBytes).constData(), 0755) == 0;
         break;
     }
+    for (const QByteArray &folder : {here, other}) {
+        for (const char *suffix : Bystanders) {
+            const QByteArray name = QFile::encodeName(fileName) + suffix;
+            made = made && writeRaw(folder + '/' + name, "a user's own file: " + name) && backdate(folder + '/' + name);
+        }
+    }
+    made = made && writeRaw(here + '/' + LiveAnchor, QByteArray())
+           && writeRaw(here + '/' + LiveTemporary, "half written") && backdate(here + '/' + LiveTemporary);
     if (!made)
         return QStringLiteral("cannot make the case: %1").arg(QString::fromLocal8Bit(strerror(errno)));
 
     if (::geteuid() == 0) {
         for (const QByteArray &entry : entriesBelow(top))
             (void)::lchown(entry.constData(), Nobody, NoGroup);
+        // Root's own file, of a group that is not root's.
+        if (kind == ForeignGroup && ::chown(target.constData(), 0, NoGroup) != 0)
+            return QStringLiteral("cannot give the file to root");
+    } else if (kind == ForeignGroup && ::chown(target.constData(), uid_t(-1), group) != 0) {
+        return QStringLiteral("cannot give the file to the second group");
     }
-    if (kind == ReadOnlyFolder || kind == ReadOnlyFolderOnFullMedium)
+    liveTemporaryLock = ::open((here + '/' + LiveAnchor).constData(), O_RDONLY | O_CLOEXEC);
+    if (liveTemporaryLock < 0 || ::flock(liveTemporaryLock, LOCK_EX | LOCK_NB) != 0)
+        return QStringLiteral("cannot lock the other writer's temporary");
+    if (kind == ReadOnlyFolder || kind == ReadOnlyFolderOnFullMedium || kind == LongInReadOnlyFolder)
         ::chmod(here.constData(), 0555);
     return QString();
 }

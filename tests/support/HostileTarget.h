@@ -13,6 +13,11 @@
 //   <root>/other/        a second folder that links may lead into
 // Made as root, every entry belongs to the user "nobody", so a write by
 // root that is accepted also shows whether the owner was kept.
+//
+// Beside the target every case has a user's own files named the way
+// careless clean-ups take for temporaries (backdated, "p.dat.sommer",
+// "TAUVOSET.DAT.BACKUP", "p.dat-backup") and a temporary of another
+// process that is still writing there: all of them must stay as they are.
 class HostileTarget
 {
 public:
@@ -33,6 +38,9 @@ public:
         FullMedium,
         ReadOnlyFolderOnFullMedium,
         BadName,
+        LongName,             // 250 bytes: the most a temporary's name may not exceed
+        ForeignGroup,         // the writer's own file, of another group
+        LongInReadOnlyFolder, // 1000 bytes in a folder that takes no new files
     };
 
     enum Role {
@@ -88,10 +96,12 @@ public:
 
 private:
     QString entryName() const;
+    void releaseLiveTemporary();
 
     Case kind;
     QString root;
     QString fileName;
+    int liveTemporaryLock = -1; // held while the case lives, as by a writer at work
 };
 
 #endif // HOSTILETARGET_H

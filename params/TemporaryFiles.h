@@ -1,0 +1,89 @@
+#ifndef TEMPORARYFILES_H
+#define TEMPORARYFILES_H
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+
+// How this program names the temporary files it writes beside a target,
+// and how it tells its own abandoned ones from everything else in a folder.
+//
+// A process that writes into a folder first makes one empty "anchor" there,
+// named ".tauvo~" and ten random letters or digits, and holds a lock on it
+// for as long as it has temporaries in that folder; each temporary is the
+// anchor's name, a dot and a number. No person names a file like that, and
+// the name is equally short whatever the target is called, so it fits
+// wherever the target's name fits. A writer that was killed leaves its
+// anchor without a lock: only then are the anchor and its temporaries
+// removed, by the next process that writes into the folder, once per
+// folder and run. Nothing else in a folder is ever removed.
+namespace TemporaryNames {
+
+constexpr char Marker[] = ".tauvo~";
+constexpr int KeyLength = 10;
+
+// A new anchor name with a random key.
+QByteArray randomAnchor();
+// The serial-th temporary of an anchor.
+QByteArray member(const QByteArray &anchor, quint32 serial);
+// The anchor a name of this program's temporaries belongs to (the name
+// itself for an anchor); empty for every other name.
+QByteArray anchorOf(const QByteArray &name);
+
+} // namespace TemporaryNames
+
+// This process's temporaries in one folder. Every write into the folder
+// that is going on shares the one instance; when the last of them is done
+// the anchor goes and the folder's entries are synced once.
+class TemporaryFolder
+{
+public:
+    // The instance for folder, made (and the folder cleaned up) at the
+    // first write there in this run. Null with errno set when the folder
+    // cannot be opened.
+    static std::shared_ptr<TemporaryFolder> of(const QString &folder);
+    ~TemporaryFolder();
+    TemporaryFolder(const TemporaryFolder &) = delete;
+    TemporaryFolder &operator=(const TemporaryFolder &) = delete;
+
+    QString path() const { return folderPath; }
+#ifdef Q_OS_WIN
+    // A new temporary's full path, created empty and closed; empty with
+    // the reason in *error when the folder takes no new entries.
+    QString create(QString *error);
+#else
+    // The folder, open for the *at calls: names are relative to it, so a
+    // long path needs no more room than its folder.
+    int descriptor() const
+    {
+        return folderFd;
+    }
+    // A new temporary, open for writing, and its name in *name; -1 with
+    // errno set when the folder takes no new entries.
+    int create(QByteArray *name);
+#endif
+    // A temporary was renamed into place: the folder is synced at the end.
+    void changed()
+    {
+        renamed = true;
+    }
+
+private:
+    explicit TemporaryFolder(const QString &folder);
+    bool makeAnchor();
+    void removeAbandoned();
+
+    QString folderPath;
+    QByteArray anchor; // empty until the first temporary
+    quint32 serial = 0;
+    bool renamed = false;
+#ifdef Q_OS_WIN
+    std::unique_ptr<class QFile> anchorFile; // held open: no other process can remove it
+#else
+    int folderFd = -1;
+    int anchorFd = -1;
+#endif
+};
+
+#endif // TEMPORARYFILES_H
