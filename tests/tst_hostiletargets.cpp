@@ -654,7 +654,7 @@ void TestHostileTargets::batchRowsReachingOneFile_data()
     QTest::addColumn<bool>("fat");
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("second");
-    QTest::addColumn<QString>("existing"); // a file there before, or a link "name>target"
+    QTest::addColumn<QString>("existing"); // a file there before, a link "name>target", a hard link "name=file"
 
     QTest::newRow("link to an earlier row's file") << false << "a.dat"
                                                    << "l.dat"
@@ -662,6 +662,9 @@ void TestHostileTargets::batchRowsReachingOneFile_data()
     QTest::newRow("link to a later row's file") << false << "l.dat"
                                                 << "a.dat"
                                                 << "l.dat>a.dat";
+    QTest::newRow("hard link to an earlier row's file") << false << "a.dat"
+                                                        << "h.dat"
+                                                        << "h.dat=a.dat";
     QTest::newRow("case-only twin, neither there") << false << "a.dat"
                                                    << "A.DAT" << QString();
     QTest::newRow("case-only twin, one there") << false << "A.DAT"
@@ -691,7 +694,13 @@ void TestHostileTargets::batchRowsReachingOneFile()
             QSKIP(qPrintable(medium->whyNot() + QStringLiteral("; the case-only rows on the test folder still run")));
     }
     const QString folder = fat ? scratch.filePath(QStringLiteral("fat")) : out;
-    if (existing.contains(QLatin1Char('>'))) {
+    if (existing.contains(QLatin1Char('='))) {
+        const QStringList link = existing.split(QLatin1Char('='));
+        QVERIFY(writeFile(folder + QLatin1Char('/') + link.at(1), project()));
+        QCOMPARE(::link(QFile::encodeName(folder + QLatin1Char('/') + link.at(1)).constData(),
+                        QFile::encodeName(folder + QLatin1Char('/') + link.at(0)).constData()),
+                 0);
+    } else if (existing.contains(QLatin1Char('>'))) {
         const QStringList link = existing.split(QLatin1Char('>'));
         QVERIFY(writeFile(folder + QLatin1Char('/') + link.at(1), project(), fat ? -1 : 0644));
         QVERIFY(QFile::link(link.at(1), folder + QLatin1Char('/') + link.at(0)));
