@@ -46,12 +46,13 @@ FileBatch::Outcome FileBatch::prepare(const Progress &progress)
     placedPaths.clear();
     // Every target first, so that a folder or pipe in the last row is
     // found before anything is written.
-    QHash<QString, QString> reached; // a key of sameFileKeys(), by the target that has it
+    QHash<QString, QString> reached; // each key of checkFileTarget(), by the target that has it
     for (const Entry &entry : entries) {
-        const FileOutcome checked = checkFileTarget(entry.path, LinkPolicy::FollowToRegularFile);
+        QStringList keys;
+        const FileOutcome checked = checkFileTarget(entry.path, LinkPolicy::FollowToRegularFile, &keys);
         if (!checked)
             return fail(entry, checked, TargetNotRegular);
-        for (const QString &key : sameFileKeys(entry.path, LinkPolicy::FollowToRegularFile)) {
+        for (const QString &key : qAsConst(keys)) {
             const auto earlier = reached.constFind(key);
             if (earlier != reached.constEnd()) {
                 clashing = earlier.value();

@@ -53,15 +53,12 @@ enum class LinkPolicy {
 
 // Whether a write to path could go ahead, judged as the writers judge it,
 // without writing anything: for checking many targets before the first
-// is written.
-FileOutcome checkFileTarget(const QString &path, LinkPolicy links);
-
-// The names under which two paths reach one file, for refusing a second
-// write to it: the file's identity where it exists, and its folder (links
-// resolved) with its name folded to one case, since a FAT card or a
-// Windows drive takes "a.dat" and "A.DAT" for the same file. Two paths
-// that share any key lead to one file.
-QStringList sameFileKeys(const QString &path, LinkPolicy links);
+// is written. *sameFileKeys, if given, receives the names under which
+// two paths reach one file, for refusing a second write to it: the file's
+// identity where it exists, and its folder's with its name folded to one
+// case, since a FAT card or a Windows drive takes "a.dat" and "A.DAT" for
+// the same file. Two paths that share any key lead to one file.
+FileOutcome checkFileTarget(const QString &path, LinkPolicy links, QStringList *sameFileKeys = nullptr);
 
 // Renames from to to, replacing whatever entry stands at to: a symbolic
 // link there is replaced itself, not followed.

@@ -147,31 +147,25 @@ struct StagedWrite::State
     QByteArray inPlaceData;
 };
 
-FileOutcome checkFileTarget(const QString &path, LinkPolicy links)
+FileOutcome checkFileTarget(const QString &path, LinkPolicy links, QStringList *sameFileKeys)
 {
     QByteArray target;
     struct stat existing;
     bool exists = false;
-    return resolveTarget(path, links, &target, &existing, &exists);
-}
-
-QStringList sameFileKeys(const QString &path, LinkPolicy links)
-{
-    QByteArray target;
-    struct stat existing;
-    bool exists = false;
-    if (!resolveTarget(path, links, &target, &existing, &exists))
-        return QStringList();
-    QStringList keys;
+    const FileOutcome outcome = resolveTarget(path, links, &target, &existing, &exists);
+    if (!outcome || !sameFileKeys)
+        return outcome;
+    sameFileKeys->clear();
     if (exists)
-        keys << QStringLiteral("file %1:%2").arg(quint64(existing.st_dev)).arg(quint64(existing.st_ino));
-    char *folder = ::realpath(folderOf(target).constData(), nullptr);
-    if (folder) {
-        keys << QStringLiteral("name %1/%2")
-                    .arg(QFile::decodeName(folder), QFile::decodeName(nameOf(target)).toCaseFolded());
-        std::free(folder);
+        *sameFileKeys << QStringLiteral("file %1:%2").arg(quint64(existing.st_dev)).arg(quint64(existing.st_ino));
+    struct stat folder;
+    if (::stat(folderOf(target).constData(), &folder) == 0) {
+        *sameFileKeys << QStringLiteral("name %1:%2/%3")
+                             .arg(quint64(folder.st_dev))
+                             .arg(quint64(folder.st_ino))
+                             .arg(QFile::decodeName(nameOf(target)).toCaseFolded());
     }
-    return keys;
+    return outcome;
 }
 
 bool renameReplacing(const QString &from, const QString &to)

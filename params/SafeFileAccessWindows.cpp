@@ -76,7 +76,7 @@ FileOutcome readRegularFile(const QString &path, qint64 limit, QByteArray *conte
     return file.error() == QFileDevice::NoError ? FileOutcome() : FileOutcome(FileOutcome::IoError);
 }
 
-FileOutcome checkFileTarget(const QString &path, LinkPolicy links)
+FileOutcome checkFileTarget(const QString &path, LinkPolicy links, QStringList *sameFileKeys)
 {
     if (path.isEmpty())
         return FileOutcome(FileOutcome::NotFound);
@@ -85,22 +85,17 @@ FileOutcome checkFileTarget(const QString &path, LinkPolicy links)
     const QFileInfo entry(path);
     if (entry.isDir() && !(links == LinkPolicy::ReplaceLink && entry.isSymLink()))
         return FileOutcome(FileOutcome::IsFolder);
-    return FileOutcome();
-}
-
-QStringList sameFileKeys(const QString &path, LinkPolicy links)
-{
-    if (!checkFileTarget(path, links))
-        return QStringList();
+    if (!sameFileKeys)
+        return FileOutcome();
     // Windows drives fold case: the resolved path in one case names the file.
-    const QFileInfo entry(path);
     const QString resolved = links == LinkPolicy::FollowToRegularFile && entry.isSymLink() ? entry.symLinkTarget()
                                                                                            : entry.absoluteFilePath();
     const QFileInfo target(resolved);
     QString folder = target.absoluteDir().canonicalPath();
     if (folder.isEmpty())
         folder = target.absolutePath();
-    return {QStringLiteral("name %1/%2").arg(folder, target.fileName()).toCaseFolded()};
+    *sameFileKeys = QStringList{QStringLiteral("name %1/%2").arg(folder, target.fileName()).toCaseFolded()};
+    return FileOutcome();
 }
 
 bool renameReplacing(const QString &from, const QString &to)
