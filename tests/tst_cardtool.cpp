@@ -925,7 +925,7 @@ private slots:
         QCOMPARE(exitCode, 1);
         QCOMPARE(checked, QByteArray("-: Intervall: gespeichert 00:00:00, nach dem Öffnen 00:00:01\n"));
         QCOMPARE(runToolWithInput({"check", "-"}, defaultBlock() + defaultBlock(), &exitCode),
-                 QByteArray("-: abgelehnt: 1024 Bytes statt 512, keine TAUVO Parameter Datei\n"));
+                 QByteArray("-: abgelehnt: mehr als 512 Bytes statt 512, keine TAUVO Parameter Datei\n"));
         QCOMPARE(exitCode, 1);
     }
 
@@ -1253,20 +1253,20 @@ private slots:
 
     void batchWriteFailureWritesNothing()
     {
-        // The second row's temporary file gets a name one step too long for
-        // the file system, after the first row's was written in full.
+        // The second row's name is one byte too long for the file system:
+        // found while checking the rows, before the first is written.
         QTemporaryDir out;
         const QString csvFile = path("rows.csv");
         const QString templateFile = path("template.dat");
-        const QString longName = QString(250, 'n');
+        const QString longName = QString(256, 'n');
         QVERIFY(writeBytes(csvFile, "file\na.dat\n" + longName.toLatin1() + "\nc.dat\n"));
         QVERIFY(writeBytes(templateFile, defaultBlock()));
         QVERIFY(writeBytes(out.filePath("c.dat"), "old"));
         const Result r = runTool({"batch", csvFile, "--template", templateFile, "--out-dir", out.path()});
         QCOMPARE(r.exitCode, 2);
-        QCOMPARE(r.err,
-                 (QStringList{out.filePath(longName) + ": nicht geschrieben: Ein-/Ausgabefehler (Fehlernummer 36)",
-                              "Keine Datei geschrieben."}));
+        QCOMPARE(r.err, (QStringList{csvFile + ": Zeile 3: " + out.filePath(longName)
+                                         + ": nicht geschrieben: Ein-/Ausgabefehler (Fehlernummer 36)",
+                                     "Keine Datei geschrieben."}));
         QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{"c.dat"});
         QCOMPARE(readBytes(out.filePath("c.dat")), QByteArray("old"));

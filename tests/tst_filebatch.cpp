@@ -88,12 +88,12 @@ private slots:
 
     void writeFailureLeavesEverythingAsItWas()
     {
-        // The second target's temporary gets a name one step too long for
-        // the file system, after the first was written in full.
+        // The second target's folder is gone by the time its temporary is
+        // made, after the first was written in full.
         QTemporaryDir dir;
         const QString a = dir.filePath("a.dat");
         const QString c = dir.filePath("c.dat");
-        const QString tooLong = dir.filePath(QString(250, 'n'));
+        const QString tooLong = dir.filePath("gone/b.dat");
         QVERIFY(writeBytes(c, "old"));
         FileBatch batch;
         batch.add(a, "one");
@@ -118,9 +118,10 @@ private slots:
         batch.add(b, "two");
         batch.add(c, "three");
         QCOMPARE(batch.prepare(), FileBatch::Ok);
-        // Nothing in place yet, the temporaries beside their targets.
+        // Nothing in place yet, the temporaries beside their targets, and
+        // the anchor that marks them as a running writer's.
         QVERIFY(!QFile::exists(a));
-        QCOMPARE(entries(dir.path()).size(), 4);
+        QCOMPARE(entries(dir.path()).size(), 5);
         // A folder appears where the second file goes.
         QVERIFY(QDir(dir.path()).mkdir("b.dat"));
         QCOMPARE(batch.commit(), FileBatch::RenameFailed);

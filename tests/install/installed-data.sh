@@ -23,6 +23,13 @@ for tool in desktop-file-validate appstreamcli file gzip bash xmllint update-mim
     fi
 done
 
+# cmake --install notes what it installed in the build folder.
+if [ ! -w "$build" ]; then
+    echo "SKIP: the build folder is not writable by this user (cmake --install records there what it" \
+         "installed); the run by the build's owner checks the installed files"
+    exit 77
+fi
+
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >"$prefix.log" 2>&1 || { cat "$prefix.log"; fail "cmake --install failed"; }
