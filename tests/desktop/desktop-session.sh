@@ -1,0 +1,94 @@
+#!/bin/sh
+# Runs a command on a desktop of its own, as users have one: an X server
+# (Xvfb) with a window manager that frames windows (openbox: title bar,
+# borders, a bottom handle) and a panel that reserves a strip at the
+# bottom of the screen. The scale comes from the desktop's font resolution
+# (Xft.dpi), as GNOME, KDE and Xfce set it, and for Qt 6 optionally from
+# QT_SCALE_FACTOR.
+#
+# usage: desktop-session.sh PANEL SIZE DPI QTSCALE COMMAND [ARGUMENT...]
+#   PANEL    the panel program
+#   SIZE     the screen, e.g. 1366x768
+#   DPI      Xft.dpi, 96 for 100 %
+#   QTSCALE  QT_SCALE_FACTOR, or - for none
+set -u
+
+panel=$1
+size=$2
+dpi=$3
+qtscale=$4
+shift 4
+
+if [ ! -x "$panel" ]; then
+    echo "desktop-session: no panel program $panel" >&2
+    exit 1
+fi
+for tool in Xvfb openbox xrdb xprop xdotool; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+        echo "desktop-session: $tool is missing (scripts/install-deps installs it)" >&2
+        exit 1
+    fi
+done
+
+tmp=$(mktemp -d)
+pids=""
+cleanup() {
+    for pid in $pids; do
+        kill "$pid" 2>/dev/null
+    done
+    for pid in $pids; do
+        wait "$pid" 2>/dev/null
+    done
+    rm -rf "$tmp"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+# Waits up to 30 seconds for a command to succeed.
+await() {
+    what=$1
+    shift
+    deadline=$(($(date +%s) + 30))
+    until "$@" >/dev/null 2>&1; do
+        if [ "$(date +%s)" -gt $deadline ]; then
+            echo "desktop-session: no $what" >&2
+            exit 1
+        fi
+        sleep 0.05
+    done
+}
+
+# -displayfd picks a free display, so parallel runs never meet; -noreset
+# keeps the server's resources (Xft.dpi) when the last client leaves.
+Xvfb -displayfd 3 -screen 0 "${size}x24" -noreset -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
+pids="$!"
+await "X server" test -s "$tmp/display"
+DISPLAY=":$(head -n 1 "$tmp/display")"
+export DISPLAY
+
+printf 'Xft.dpi: %s\n' "$dpi" | xrdb -nocpp -merge
+
+# The window manager with its built-in configuration, not the user's.
+mkdir -p "$tmp/config"
+HOME="$tmp" XDG_CONFIG_HOME="$tmp/config" openbox --sm-disable >"$tmp/openbox.log" 2>&1 &
+pids="$! $pids"
+await "window manager" sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
+
+height=${size#*x}
+"$panel" 40 &
+pids="$! $pids"
+await "panel strip" sh -c "xprop -root _NET_WORKAREA | grep -q '= 0, 0, [0-9]*, $((height - 40)),'"
+
+if [ "$qtscale" != "-" ]; then
+    QT_SCALE_FACTOR=$qtscale
+    export QT_SCALE_FACTOR
+fi
+QT_QPA_PLATFORM=xcb
+export QT_QPA_PLATFORM
+"$@"
+status=$?
+if [ $status -ne 0 ]; then
+    echo "desktop-session: ${size}, Xft.dpi ${dpi}, QT_SCALE_FACTOR ${qtscale}: exit status ${status}" >&2
+    sed 's/^/openbox: /' "$tmp/openbox.log" >&2
+fi
+exit $status
