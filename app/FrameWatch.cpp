@@ -4,6 +4,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "app/WindowPlacement.h"
+
 FrameWatch::FrameWatch(QWidget *window)
     : QObject(window),
       window(window)
@@ -33,17 +35,24 @@ bool FrameWatch::eventFilter(QObject *watched, QEvent *event)
             watchingHandle = true;
         }
     }
-    if (watched != window) {
-        switch (event->type()) {
-        case QEvent::Expose:
-        case QEvent::Move:
-        case QEvent::Resize:
-            if (window->isVisible() && margins() != placedMargins)
+    if (watched == window || !window->isVisible())
+        return QObject::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::Expose:
+    case QEvent::Move:
+    case QEvent::Resize:
+        if (margins() != placedMargins) {
+            emit frameChanged();
+        } else if (correctionsLeft > 0 && !window->isMaximized() && !window->isFullScreen()) {
+            const QRect frame = window->frameGeometry();
+            if (WindowPlacement::fittedFrame(frame, WindowPlacement::availableAreas()) != frame) {
+                --correctionsLeft;
                 emit frameChanged();
-            break;
-        default:
-            break;
+            }
         }
+        break;
+    default:
+        break;
     }
     return QObject::eventFilter(watched, event);
 }

@@ -6,12 +6,15 @@
 
 class QWidget;
 
-// Tells when a top-level window's frame (title bar and borders) changes
-// size, above all when the window manager has framed a window that was
-// just shown. Until then Qt knows no frame, so a window placed at start
-// is placed by its client area alone: its title bar may lie above the
-// screen and its bottom edge under a panel. The window is placed again
-// once the frame is known.
+// Tells when a top-level window must be placed again: when its frame
+// (title bar and borders) changes size, above all when the window manager
+// has framed a window that was just shown, and while the window manager
+// still carries out older requests for a window it has just taken on.
+// Until the window is framed Qt knows no frame, so a window placed at
+// start is placed by its client area alone: its title bar may lie above
+// the screen and its bottom edge under a panel. And a window manager that
+// takes on a window may apply its first size or place after the ones the
+// program asked for later, putting a shrunk window back at its full size.
 class FrameWatch : public QObject
 {
     Q_OBJECT
@@ -21,11 +24,13 @@ public:
     // to it.
     explicit FrameWatch(QWidget *window);
 
-    // The margins the window was last placed with.
+    // The window has been placed with its present frame.
     void placed();
 
 signals:
-    // The frame differs from the one the window was last placed with.
+    // The frame differs from the one the window was last placed with, or
+    // the window has left the available screen area again before it
+    // came to rest.
     void frameChanged();
 
 protected:
@@ -37,6 +42,10 @@ private:
     QWidget *window;
     QMargins placedMargins;
     bool watchingHandle = false;
+    // How often a window that has left the screen area by no doing of the
+    // user's is placed again; a window manager that insists on its own
+    // place must not make the window jump for ever.
+    int correctionsLeft = 8;
 };
 
 #endif // FRAMEWATCH_H

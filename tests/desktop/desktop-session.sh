@@ -23,7 +23,7 @@ if [ ! -x "$panel" ]; then
     echo "desktop-session: no panel program $panel" >&2
     exit 1
 fi
-for tool in Xvfb openbox xrdb xprop xdotool; do
+for tool in Xvfb openbox xrdb xprop xdpyinfo xwininfo xdotool; do
     if ! command -v "$tool" >/dev/null 2>&1; then
         echo "desktop-session: $tool is missing (scripts/install-deps installs it)" >&2
         exit 1
@@ -58,13 +58,51 @@ await() {
     done
 }
 
-# -displayfd picks a free display, so parallel runs never meet; -noreset
-# keeps the server's resources (Xft.dpi) when the last client leaves.
-Xvfb -displayfd 3 -screen 0 "${size}x24" -noreset -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
-pids="$!"
-await "X server" test -s "$tmp/display"
-DISPLAY=":$(head -n 1 "$tmp/display")"
-export DISPLAY
+# Whether the server on $DISPLAY is the one just started: the screen size
+# asked for, and no window manager yet. Another server may answer on a
+# display whose lock file was removed.
+own_server() {
+    xdpyinfo 2>/dev/null | grep -q "dimensions: *${size} pixels" \
+        && ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"
+}
+
+# -displayfd picks a free display, so parallel runs never meet; should the
+# display it picked answer with another server, a display number at random
+# offset is tried. -noreset keeps the server's resources (Xft.dpi) when the
+# last client leaves.
+display=""
+for attempt in 1 2 3 4 5 6; do
+    if [ $attempt -eq 1 ]; then
+        number=""
+    else
+        number=":$(($(od -An -N2 -tu2 /dev/urandom) % 4000 + 1000))"
+    fi
+    rm -f "$tmp/display"
+    # shellcheck disable=SC2086 # no number: -displayfd picks one
+    Xvfb $number -displayfd 3 -screen 0 "${size}x24" -noreset -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
+    xvfb=$!
+    i=0
+    while [ ! -s "$tmp/display" ] && kill -0 $xvfb 2>/dev/null && [ $i -lt 300 ]; do
+        sleep 0.1
+        i=$((i + 1))
+    done
+    if [ -s "$tmp/display" ]; then
+        DISPLAY=":$(head -n 1 "$tmp/display")"
+        export DISPLAY
+        if own_server; then
+            display=$DISPLAY
+            pids="$xvfb"
+            break
+        fi
+    fi
+    kill $xvfb 2>/dev/null
+    wait $xvfb 2>/dev/null
+done
+if [ -z "$display" ]; then
+    echo "desktop-session: no X server of its own" >&2
+    cat "$tmp/xvfb.log" >&2
+    exit 1
+fi
 
 printf 'Xft.dpi: %s\n' "$dpi" | xrdb -nocpp -merge
 
