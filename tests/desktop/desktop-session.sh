@@ -112,10 +112,33 @@ HOME="$tmp" XDG_CONFIG_HOME="$tmp/config" openbox --sm-disable >"$tmp/openbox.lo
 pids="$! $pids"
 await "window manager" sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
 
+# A panel mapped while the window manager is still starting up may go
+# unnoticed; it is started again until its strip is reserved.
 height=${size#*x}
-"$panel" 40 &
-pids="$! $pids"
-await "panel strip" sh -c "xprop -root _NET_WORKAREA | grep -q '= 0, 0, [0-9]*, $((height - 40)),'"
+strip=""
+for attempt in 1 2 3 4 5; do
+    "$panel" 40 &
+    panel_pid=$!
+    i=0
+    while [ $i -lt 50 ]; do
+        if xprop -root _NET_WORKAREA 2>/dev/null | grep -q "= 0, 0, [0-9]*, $((height - 40)),"; then
+            strip=yes
+            break
+        fi
+        sleep 0.1
+        i=$((i + 1))
+    done
+    if [ -n "$strip" ]; then
+        pids="$panel_pid $pids"
+        break
+    fi
+    kill $panel_pid 2>/dev/null
+    wait $panel_pid 2>/dev/null
+done
+if [ -z "$strip" ]; then
+    echo "desktop-session: no panel strip" >&2
+    exit 1
+fi
 
 if [ "$qtscale" != "-" ]; then
     QT_SCALE_FACTOR=$qtscale

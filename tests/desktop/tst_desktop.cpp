@@ -239,7 +239,8 @@ bool TestDesktop::settle()
 
 // Every shown window's frame, title bar and borders included, lies wholly
 // in the area the panel leaves, as the window manager and as Qt see it;
-// where the area is wide enough for both frames, they do not overlap.
+// where the area is wide enough for both frames, the docked window does not
+// cover the form.
 void TestDesktop::checkFrames(const char *when)
 {
     const QRect area = workArea();
@@ -271,7 +272,9 @@ void TestDesktop::checkFrames(const char *when)
                                 .arg(describe(frame))));
         frames.append(frame);
     }
-    if (frames.size() == 2 && frames[0].width() + frames[1].width() + 2 <= area.width()) {
+    // An undocked window stays where the user put it, over the form or not.
+    const bool docked = named<QAction>(window, "actionDock")->isChecked();
+    if (docked && frames.size() == 2 && frames[0].width() + frames[1].width() + 2 <= area.width()) {
         QVERIFY2(!frames[0].intersects(frames[1]), qPrintable(QStringLiteral("%1: %2 and %3 overlap on %4")
                                                                   .arg(QString::fromLatin1(when), describe(frames[0]),
                                                                        describe(frames[1]), describe(area))));
