@@ -394,11 +394,12 @@ void TestDesktop::readoutClickFocusesSlider()
     QWidget *top = lcd->window();
     if (top != window) {
         // The main window lies on top after start: the user brings the
-        // simulation window up first, which puts the focus in its advice
-        // text, a field the digits must not reach either.
+        // simulation window up first and, say, reads the advice text, a
+        // field the digits must not reach either.
         xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(top->winId())});
         QTRY_COMPARE(QApplication::activeWindow(), top);
-        QVERIFY(QApplication::focusWidget() != target);
+        named<QWidget>(top, "editHint")->setFocus(Qt::MouseFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), named<QWidget>(top, "editHint"));
     }
     const QPoint inWindow = lcd->mapTo(top, lcd->rect().center());
     const qreal ratio = top->devicePixelRatioF();
