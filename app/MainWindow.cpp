@@ -85,6 +85,12 @@ MainWindow::MainWindow(QWidget *parent)
     simulationFrameWatch = new FrameWatch(simulation);
     connect(mainFrameWatch, &FrameWatch::frameChanged, this, &MainWindow::placeAgainSoon);
     connect(simulationFrameWatch, &FrameWatch::frameChanged, this, &MainWindow::placeAgainSoon);
+    // Docked later, the simulation window may find the main window standing
+    // too far right for it; the main window makes room as at start.
+    connect(ui.actionDock, &QAction::toggled, this, [this](bool on) {
+        if (on && settingsRestored)
+            placeWindows();
+    });
 }
 
 MainWindow::~MainWindow() = default;

@@ -315,7 +315,8 @@ void TestDesktop::framesOnScreen()
             store("AppPos", QRect(QPoint(40, screen.height() - mainSize.height()), mainSize));
         if (setup == QLatin1String("simRight")) {
             settings.setValue(QStringLiteral("SimD"), false);
-            store("SimPos", QRect(QPoint(screen.width() - simSize.width() / 2, 40), simSize));
+            const QSize builtIn(557, 464);
+            store("SimPos", QRect(QPoint(screen.width() - builtIn.width() / 2, 40), builtIn));
         }
         if (setup == QLatin1String("simHidden"))
             settings.setValue(QStringLiteral("SimV"), false);
