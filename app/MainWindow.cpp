@@ -5,8 +5,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QMessageBox>
+#include <QTimer>
 
 #include "app/FormScrollArea.h"
+#include "app/FrameWatch.h"
+#include "app/SliderReadout.h"
 #include "app/TenthsSliderAccessible.h"
 #include "app/WindowPlacement.h"
 #include "dialogs/AboutDialogClass.h"
@@ -59,6 +62,14 @@ MainWindow::MainWindow(QWidget *parent)
     connect(ui.actionHelp, SIGNAL(triggered()), this, SLOT(s_help()));
     connect(ui.actionExit, SIGNAL(triggered()), this, SLOT(s_exit()));
 
+    linkReadout(ui.lcdMinTemp, ui.slideMinTemp);
+    linkReadout(ui.lcdMaxTemp, ui.slideMaxTemp);
+    linkReadout(ui.lcdIceTemp, ui.slideIceTemp);
+    linkReadout(ui.lcdMinHumid, ui.slideMinHumid);
+    linkReadout(ui.lcdMaxHumid, ui.slideMaxHumid);
+    linkReadout(ui.lcdHystTemp, ui.slideHystTemp);
+    linkReadout(ui.lcdHystHumid, ui.slideHystHumid);
+
     TenthsSliderAccessible::attach(ui.slideHystTemp, tr("K"));
     TenthsSliderAccessible::attach(ui.slideHystHumid, tr("g/m³"));
     connect(ui.slideHystTemp, &QSlider::valueChanged, this, &MainWindow::describeHystereses);
@@ -69,6 +80,17 @@ MainWindow::MainWindow(QWidget *parent)
     connect(ui.spinSecond, QOverload<int>::of(&QSpinBox::valueChanged), this, &MainWindow::announceEstimate);
     connect(ui.spinMinute, QOverload<int>::of(&QSpinBox::valueChanged), this, &MainWindow::announceEstimate);
     connect(ui.spinHour, QOverload<int>::of(&QSpinBox::valueChanged), this, &MainWindow::announceEstimate);
+
+    mainFrameWatch = new FrameWatch(this);
+    simulationFrameWatch = new FrameWatch(simulation);
+    connect(mainFrameWatch, &FrameWatch::frameChanged, this, &MainWindow::placeAgainSoon);
+    connect(simulationFrameWatch, &FrameWatch::frameChanged, this, &MainWindow::placeAgainSoon);
+    // Docked later, the simulation window may find the main window standing
+    // too far right for it; the main window makes room as at start.
+    connect(ui.actionDock, &QAction::toggled, this, [this](bool on) {
+        if (on && settingsRestored)
+            placeWindows();
+    });
 }
 
 MainWindow::~MainWindow() = default;
@@ -135,6 +157,19 @@ void MainWindow::closeEvent(QCloseEvent *event)
 void MainWindow::updateDockPosition()
 {
     simulation->setDockPosition(WindowPlacement::dockPoint(pos(), width()));
+}
+
+// A frame arrives with several events of the native window; the windows
+// are placed once, after all of them.
+void MainWindow::placeAgainSoon()
+{
+    if (!settingsRestored || placementPending)
+        return;
+    placementPending = true;
+    QTimer::singleShot(0, this, [this] {
+        placementPending = false;
+        placeWindows();
+    });
 }
 
 // The hysteresis sliders count tenths, so a screen reader would announce

@@ -10,6 +10,7 @@
 #include "simulation/LimitKind.h"
 #include "ui_MainDialog.h"
 
+class FrameWatch;
 class QPrinter;
 class SimulationClass;
 
@@ -80,6 +81,8 @@ private:
     void fillFormFromBlock();
     void makeLegacyCardBlock();
     void updateDockPosition();
+    void placeWindows();
+    void placeAgainSoon();
     void describeHystereses();
     void announceEstimate();
     void passAllLimits();
@@ -107,6 +110,11 @@ private:
     bool settingsRestored = false;
     QString announcedEstimate;
     SimulationClass *simulation = nullptr;
+    // Both windows are placed again once the window manager has framed
+    // them, since only then is their frame known.
+    FrameWatch *mainFrameWatch = nullptr;
+    FrameWatch *simulationFrameWatch = nullptr;
+    bool placementPending = false;
 };
 
 #endif // MAINWINDOW_H

@@ -7,6 +7,7 @@
 #include <QTime>
 
 #include "app/DefaultGeometry.h"
+#include "app/FrameWatch.h"
 #include "app/SettingsFileRepair.h"
 #include "app/SettingsStore.h"
 #include "app/WindowPlacement.h"
@@ -45,8 +46,13 @@ void MainWindow::loadSettings()
                           defaultSimulationGeometry());
 
     // The actions start unchecked, so a stored true shows and docks the
-    // simulation window through their normal connections.
+    // simulation window through their normal connections. Shown after the
+    // main window, the simulation window would take the focus from it, and
+    // keys such as Ctrl+O would reach nothing until the user clicked the
+    // main window.
+    simulation->setAttribute(Qt::WA_ShowWithoutActivating, true);
     ui.actionSimulation->setChecked(settings.value(QStringLiteral("SimV"), true).toBool());
+    simulation->setAttribute(Qt::WA_ShowWithoutActivating, false);
     ui.actionDock->setChecked(settings.value(QStringLiteral("SimD"), true).toBool());
 
     // A value too short to hold a block (or no byte array at all, as a
@@ -63,9 +69,29 @@ void MainWindow::loadSettings()
     ui.editDate->setDate(QDate::currentDate());
     ui.editTime->setTime(QTime::currentTime());
 
+    // Measured once the form is filled, since its texts set its height.
+    placeWindows();
+
+    settingsRestored = true;
+    updateDockPosition();
+
+    // The form comes first: where the two windows cannot stand side by
+    // side, the main window lies over the simulation window, not under it.
+    raise();
+    activateWindow();
+    // Keys and a screen reader start on the form's first field rather than
+    // on the bare window.
+    ui.editDate->setFocus(Qt::OtherFocusReason);
+}
+
+// Places both windows wholly on the screen's available area, frames
+// included, as far as the frames are known; run again once the window
+// manager has framed them.
+void MainWindow::placeWindows()
+{
     // The built-in places suit a large screen; on a laptop screen, or where
     // the stored screen is gone or smaller, the windows must not hang off
-    // it. Measured once the form is filled, since its texts set its height.
+    // it.
     WindowPlacement::keepOnScreen(this);
     WindowPlacement::keepOnScreen(simulation);
     // Where the screen is wide enough for both windows side by side but the
@@ -79,13 +105,10 @@ void MainWindow::loadSettings()
         if (moved != frame)
             move(moved.topLeft());
     }
-
-    settingsRestored = true;
-    updateDockPosition();
-
-    // Keys and a screen reader start on the form's first field rather than
-    // on the bare window.
-    ui.editDate->setFocus(Qt::OtherFocusReason);
+    if (settingsRestored)
+        updateDockPosition();
+    mainFrameWatch->placed();
+    simulationFrameWatch->placed();
 }
 
 void MainWindow::saveSettings()

@@ -102,14 +102,13 @@ QRect availableArea(const QScreen *screen)
 {
     QRect area = screen->availableGeometry();
     const qreal ratio = screen->devicePixelRatio();
-    const auto fractional = [ratio](int length) {
-        const qreal pixels = length * ratio;
-        return qAbs(pixels - qRound(pixels)) > 1e-6;
-    };
-    if (fractional(area.width()))
+    // A frame's margins are rounded to whole units apart from its client
+    // area, so at a fractional scale a frame placed against an edge can
+    // still reach a pixel past the opposite one.
+    if (qAbs(ratio - qRound(ratio)) > 1e-6) {
         area.setWidth(area.width() - 1);
-    if (fractional(area.height()))
         area.setHeight(area.height() - 1);
+    }
     return area;
 }
 

@@ -46,8 +46,10 @@ QRect fittedFrame(const QRect &frame, const QVector<QRect> &areas);
 
 // The screen's available area in whole device pixels. At a fractional scale
 // Qt rounds the area to the nearest whole unit, so at 150 % a screen 1366
-// pixels wide is 911 units wide, half a unit more than it has; a window
-// at its right edge would lose its last column of pixels.
+// pixels wide is 911 units wide, half a unit more than it has, and a
+// frame's rounded margins can add a pixel more; a window at the edge would
+// lose its last column or row of pixels. So at a fractional scale the area
+// is a unit smaller each way.
 QRect availableArea(const QScreen *screen);
 
 // The available area of every screen, the primary one first.

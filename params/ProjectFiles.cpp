@@ -100,8 +100,15 @@ bool MainWindow::writeBlock(const QString &target, FileKind kind)
 
 void MainWindow::s_saveProjectAs()
 {
-    const QString path =
-        QFileDialog::getSaveFileName(this, tr("Datei speichern"), projectDir, tr("TAUVO Parameter Datei (*.dat)"));
+    // The open dialog lists only "*.dat", so a name given without an
+    // extension gets ".dat"; the dialog adds it before it asks whether to
+    // replace a file of that name.
+    QFileDialog dialog(this, tr("Datei speichern"), projectDir, tr("TAUVO Parameter Datei (*.dat)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("dat"));
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const QString path = dialog.selectedFiles().value(0);
     if (path.isEmpty())
         return;
     saveProject(path);

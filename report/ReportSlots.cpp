@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDir>
 #include <QIcon>
 #include <QKeySequence>
 #include <QPaintEngine>
@@ -107,7 +108,9 @@ void MainWindow::s_printProject()
 
 void MainWindow::s_exportPDF()
 {
-    showPreview(this, projectDir + QStringLiteral("/print.pdf"), tr("ParameterTAUVO PDF Vorschau"),
+    // The project folder ends in "/" after a file was opened or saved under
+    // a new name; QDir joins without doubling it.
+    showPreview(this, QDir(projectDir).filePath(QStringLiteral("print.pdf")), tr("ParameterTAUVO PDF Vorschau"),
                 QStringLiteral(":/res/resources/exportpdf.png"));
 }
 

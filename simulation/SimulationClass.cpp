@@ -10,6 +10,7 @@
 
 #include "app/FormScrollArea.h"
 #include "app/Resources.h"
+#include "app/SliderReadout.h"
 #include "app/WindowPlacement.h"
 
 namespace {
@@ -26,8 +27,11 @@ constexpr int GreenLightY = 83;
 
 } // namespace
 
+// A window of its own rather than a dialog of the main window: window
+// managers keep a dialog above its main window, so on a screen too small
+// for both side by side it would hide the form for good.
 SimulationClass::SimulationClass(QWidget *parent)
-    : QDialog(parent),
+    : QDialog(parent, Qt::Window),
       dockPosition(0, 0),
       limits(VentilationAdvice::Limits::builtIn()) // until the form passes its own
 {
@@ -47,6 +51,11 @@ SimulationClass::SimulationClass(QWidget *parent)
     connect(ui.sliderHumidIn, SIGNAL(valueChanged(int)), this, SLOT(s_humidInChanged(int)));
     connect(ui.sliderTempOut, SIGNAL(valueChanged(int)), this, SLOT(s_tempOutChanged(int)));
     connect(ui.sliderHumidOut, SIGNAL(valueChanged(int)), this, SLOT(s_humidOutChanged(int)));
+
+    linkReadout(ui.lcdTempIn, ui.sliderTempIn);
+    linkReadout(ui.lcdHumidIn, ui.sliderHumidIn);
+    linkReadout(ui.lcdTempOut, ui.sliderTempOut);
+    linkReadout(ui.lcdHumidOut, ui.sliderHumidOut);
 
     greyPixmap = sharpPixmap(QStringLiteral(":/res/resources/grey_small.png"));
     redPixmap = sharpPixmap(QStringLiteral(":/res/resources/red_small.png"));

@@ -8,6 +8,7 @@
 #include <QDateEdit>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QSettings>
 #include <QSlider>
@@ -72,6 +73,9 @@ private slots:
     void saveAsWritesDefaultBlockExactly();
     void saveWithoutFileAsksAndCancelWritesNothing();
     void saveAfterOpenWritesWithoutAsking();
+    void saveAsNames_data();
+    void saveAsNames();
+    void saveAsAddedExtensionAsksBeforeReplacing();
 
     void openFillsForm_data();
     void openFillsForm();
@@ -176,6 +180,57 @@ void TestProjectFiles::saveWithoutFileAsksAndCancelWritesNothing()
     QCOMPARE(driver.seen().size(), 1);
     QCOMPARE(driver.seen().at(0).title, QStringLiteral("Datei speichern"));
     QCOMPARE(QDir(testHomeDir()).entryList(QDir::Files), QStringList());
+}
+
+// The open dialog lists only "*.dat": a name without an extension gets
+// one, a name with any extension keeps it.
+void TestProjectFiles::saveAsNames_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("written");
+
+    QTest::newRow("no extension") << QStringLiteral("meine-wohnung") << QStringLiteral("meine-wohnung.dat");
+    QTest::newRow(".dat") << QStringLiteral("keller.dat") << QStringLiteral("keller.dat");
+    QTest::newRow(".DAT") << QStringLiteral("KARTE.DAT") << QStringLiteral("KARTE.DAT");
+    QTest::newRow("other extension") << QStringLiteral("meine.wohnung") << QStringLiteral("meine.wohnung");
+}
+
+void TestProjectFiles::saveAsNames()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+
+    ModalDriver driver;
+    driver.then(ModalDriver::chooseFile(path(typed)));
+    trigger("actionSaveAs");
+    QVERIFY2(driver.allAnswered(), qPrintable(driver.failure()));
+    QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList{written});
+    QCOMPARE(readAll(path(written)).size(), ParameterBlock::Size);
+
+    // "Speichern" afterwards writes the same file.
+    child<QSlider>("slideMaxTemp")->setValue(31);
+    trigger("actionSave");
+    QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList{written});
+    QCOMPARE(ParameterBlock::fromBytes(readAll(path(written))).decode().maxTemp, 31);
+}
+
+// The file to be replaced is the one with the added extension, so the
+// question comes before it is lost.
+void TestProjectFiles::saveAsAddedExtensionAsksBeforeReplacing()
+{
+    QVERIFY(writeRaw(path("alt.dat"), QByteArray(ParameterBlock::Size, 'x')));
+    ModalDriver driver;
+    driver.then(ModalDriver::chooseFile(path("alt"))).then([](QWidget *w) {
+        if (auto *box = qobject_cast<QMessageBox *>(w))
+            box->button(QMessageBox::Yes)->click();
+    });
+    trigger("actionSaveAs");
+    QVERIFY2(driver.allAnswered(), qPrintable(driver.failure()));
+    QCOMPARE(driver.seen().size(), 2);
+    QCOMPARE(driver.seen().at(1).className, QStringLiteral("QMessageBox"));
+    QVERIFY2(driver.seen().at(1).text.contains(QStringLiteral("alt.dat")), qPrintable(driver.seen().at(1).text));
+    QVERIFY(readAll(path("alt.dat")).startsWith("TAUVOSETV30"));
+    QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList{QStringLiteral("alt.dat")});
 }
 
 void TestProjectFiles::saveAfterOpenWritesWithoutAsking()

@@ -511,11 +511,17 @@ void TestReport::previewDialogs_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("icon");
     QTest::addColumn<bool>("pdf");
+    // How the project folder ends: opening or saving a file under a new
+    // name leaves it with a "/".
+    QTest::addColumn<QString>("folderEnd");
 
     QTest::newRow("print") << QByteArray("s_printProject") << QStringLiteral("ParameterTAUVO Druckvorschau")
-                           << QStringLiteral(":/res/resources/print.png") << false;
+                           << QStringLiteral(":/res/resources/print.png") << false << QString();
     QTest::newRow("PDF") << QByteArray("s_exportPDF") << QStringLiteral("ParameterTAUVO PDF Vorschau")
-                         << QStringLiteral(":/res/resources/exportpdf.png") << true;
+                         << QStringLiteral(":/res/resources/exportpdf.png") << true << QString();
+    QTest::newRow("PDF, folder ending in /")
+        << QByteArray("s_exportPDF") << QStringLiteral("ParameterTAUVO PDF Vorschau")
+        << QStringLiteral(":/res/resources/exportpdf.png") << true << QStringLiteral("/");
 }
 
 void TestReport::previewDialogs()
@@ -524,9 +530,10 @@ void TestReport::previewDialogs()
     QFETCH(QString, title);
     QFETCH(QString, icon);
     QFETCH(bool, pdf);
+    QFETCH(QString, folderEnd);
 
     const QString projectDir = outDir.filePath(QStringLiteral("project"));
-    startWindow(projectDir);
+    startWindow(projectDir + folderEnd);
 
     QImage shownIcon;
     QWidget *parent = nullptr;
@@ -560,8 +567,8 @@ void TestReport::previewDialogs()
     }
 }
 
-// After a project was opened the folder ends in "/"; the doubled separator
-// still names print.pdf in that folder.
+// After a project was opened the folder ends in "/"; the PDF still goes to
+// print.pdf in that folder.
 void TestReport::exportPdfThroughPreview()
 {
     if (!havePdfToText)

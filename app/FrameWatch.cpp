@@ -1,0 +1,58 @@
+#include "app/FrameWatch.h"
+
+#include <QEvent>
+#include <QWidget>
+#include <QWindow>
+
+#include "app/WindowPlacement.h"
+
+FrameWatch::FrameWatch(QWidget *window)
+    : QObject(window),
+      window(window)
+{
+    window->installEventFilter(this);
+}
+
+void FrameWatch::placed()
+{
+    placedMargins = margins();
+}
+
+QMargins FrameWatch::margins() const
+{
+    const QWindow *handle = window->windowHandle();
+    return handle ? handle->frameMargins() : QMargins();
+}
+
+bool FrameWatch::eventFilter(QObject *watched, QEvent *event)
+{
+    // The native window exists once the widget is shown; the frame's
+    // arrival shows only there, as a move or resize of the native window
+    // that the widget may never see (its client area stays put).
+    if (watched == window && event->type() == QEvent::Show && !watchingHandle) {
+        if (QWindow *handle = window->windowHandle()) {
+            handle->installEventFilter(this);
+            watchingHandle = true;
+        }
+    }
+    if (watched == window || !window->isVisible())
+        return QObject::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::Expose:
+    case QEvent::Move:
+    case QEvent::Resize:
+        if (margins() != placedMargins) {
+            emit frameChanged();
+        } else if (correctionsLeft > 0 && !window->isMaximized() && !window->isFullScreen()) {
+            const QRect frame = window->frameGeometry();
+            if (WindowPlacement::fittedFrame(frame, WindowPlacement::availableAreas()) != frame) {
+                --correctionsLeft;
+                emit frameChanged();
+            }
+        }
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
