@@ -148,11 +148,6 @@ QString rangeText(const ParameterField &f)
         .arg(f.maximum / perUnit, 0, 'f', decimals);
 }
 
-FormModel::Interval split(qint64 seconds)
-{
-    return FormModel::Interval{int(seconds / 3600), int(seconds % 3600 / 60), int(seconds % 60)};
-}
-
 } // namespace
 
 QList<QCommandLineOption> ValueOptions::options()
@@ -257,9 +252,11 @@ ValueOptions::Verdict ValueOptions::parse(const QString &name, const QString &gi
     case Interval: {
         const qint64 seconds = parseInterval(value);
         ok = seconds >= 0;
-        change->interval = split(qMax(seconds, qint64(0)));
+        change->interval = FormModel::Interval::of(qMax(seconds, qint64(0)));
         if (ok && !BlockLayout::inRange(*d, int(seconds)))
-            range = tr("%1 bis %2").arg(intervalText(split(d->minimum)), intervalText(split(d->maximum)));
+            range = tr("%1 bis %2")
+                        .arg(intervalText(FormModel::Interval::of(d->minimum)),
+                             intervalText(FormModel::Interval::of(d->maximum)));
         break;
     }
     case Whole:

@@ -35,8 +35,10 @@ enum class FieldEncoding {
 
 // One field of the parameter block, described once: where it lies, how it
 // is stored, which control shows it and with which range, and the words
-// people and scripts know it by. Adding or changing a field means changing
-// its row in BlockLayout::Fields and nothing else.
+// people and scripts know it by. The block's conversions, the form's
+// ranges, the sheet and the card tool's options and column titles all read
+// their field's row; a field added to the table still needs its control
+// in the window's form, and a new kind of value its rules in FormModel.
 struct ParameterField
 {
     FormField field; // the control it fills (the interval: the first of its three boxes)
@@ -373,6 +375,11 @@ public:
     {
         return steps >= f.minimum && steps <= f.maximum;
     }
+
+    // A control's steps in the units people read: a hysteresis counts
+    // tenths, so 7 steps are 0.7.
+    static constexpr double inUnits(const ParameterField &f, int steps) { return double(steps) / f.stepsPerUnit; }
+    static constexpr double inUnits(FormField field, int steps) { return inUnits(of(field), steps); }
 
     // Decimals a value of the field is shown with: one for tenths.
     static constexpr int decimals(const ParameterField &f) { return f.stepsPerUnit == 10 ? 1 : 0; }
