@@ -146,9 +146,17 @@ for entry in "$manpage PARAMETERTAUVO" "$toolpage TAUVO-CARD" "$manpage_de PARAM
 done
 
 # A German user's man finds the German page, anyone else's the English one.
+# man looks by the locale it can set, so the German locale is built into a
+# folder of its own when the machine has none (Debian: locales).
 if command -v man >/dev/null 2>&1; then
-    got=$(LANG=de_DE.UTF-8 LC_ALL= LANGUAGE= MANPATH="$prefix/share/man" man -w tauvo-card 2>&1)
-    [ "$got" = "$toolpage_de" ] || fail "man under de_DE finds '$got', not the German page"
+    locales=$(mktemp -d)
+    if localedef -i de_DE -f UTF-8 "$locales/de_DE.UTF-8" >/dev/null 2>&1; then
+        got=$(LOCPATH=$locales LANG=de_DE.UTF-8 LC_ALL= LANGUAGE= MANPATH="$prefix/share/man" man -w tauvo-card 2>&1)
+        [ "$got" = "$toolpage_de" ] || fail "man under de_DE finds '$got', not the German page"
+    else
+        echo "no German locale could be built: which page man picks under de_DE is not checked (Debian: locales)"
+    fi
+    rm -rf "$locales"
     got=$(LANG=C.UTF-8 LC_ALL= LANGUAGE= MANPATH="$prefix/share/man" man -w tauvo-card 2>&1)
     [ "$got" = "$toolpage" ] || fail "man under C finds '$got', not the English page"
 fi
