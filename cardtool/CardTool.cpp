@@ -1,5 +1,6 @@
 #include "cardtool/CardTool.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -185,7 +186,8 @@ void CardTool::warnOfClock(const FormModel &form)
 
 bool CardTool::folderReady(const QString &path, bool creatable, bool *missing)
 {
-    const QFileInfo folder(path);
+    // "out/" names the folder out, whose parent is the current folder.
+    const QFileInfo folder(QDir::cleanPath(path));
     if (folder.isDir())
         return true;
     if (folder.exists() || folder.isSymLink()) {

@@ -1460,6 +1460,7 @@ private slots:
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("error");
         QTest::newRow("missing folder is made") << "new" << 0 << QString();
+        QTest::newRow("missing folder given with a slash") << "new/" << 0 << QString();
         QTest::newRow("folder and parent missing") << "no/new" << 2 << "no/new: Ordner fehlt";
         QTest::newRow("a file") << "file" << 2 << "file: ist kein Ordner";
     }
