@@ -176,8 +176,10 @@ void MainWindow::placeAgainSoon()
 // "15" for 1.5 K; the description carries the value as the LCD shows it.
 void MainWindow::describeHystereses()
 {
-    ui.slideHystTemp->setAccessibleDescription(tr("%1 K").arg(QString::number(ui.slideHystTemp->value() / 10.0)));
-    ui.slideHystHumid->setAccessibleDescription(tr("%1 g/m³").arg(QString::number(ui.slideHystHumid->value() / 10.0)));
+    const auto shown = [](FormField field, int steps) { return QString::number(BlockLayout::inUnits(field, steps)); };
+    ui.slideHystTemp->setAccessibleDescription(tr("%1 K").arg(shown(FormField::HystTemp, ui.slideHystTemp->value())));
+    ui.slideHystHumid->setAccessibleDescription(
+        tr("%1 g/m³").arg(shown(FormField::HystHumid, ui.slideHystHumid->value())));
 }
 
 // The estimate changes while the user is in the interval fields; Qt 5 tells

@@ -45,7 +45,7 @@ public:
     // written, after showing the same message box as the menu's action.
     bool openProject(const QString &path);
     bool saveProject(const QString &path);
-    bool exportCard(const QString &folder, bool rev02);
+    bool exportCard(const QString &folder);
 
 protected:
     void moveEvent(QMoveEvent *event) override;

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include "cardtool/CsvReader.h"
 #include "cardtool/ValueOptions.h"
 #include "params/ParameterBlock.h"
 
@@ -19,6 +20,10 @@ class FormModel;
 // The subcommands of tauvo-card. Each reads its arguments, does its work
 // through the core's rules and says what it found: results on standard
 // output, adjustments and errors on standard error.
+//
+// The subcommands live in files of their own (CardToolShow.cpp,
+// CardToolWrite.cpp, CardToolCard.cpp, CardToolBatch.cpp); this file's
+// source holds the dispatch and what they share.
 class CardTool
 {
     Q_DECLARE_TR_FUNCTIONS(CardTool)
@@ -26,7 +31,7 @@ class CardTool
 public:
     enum ExitCode {
         Success = 0,
-        Finding = 1, // a file with a finding, a refused file or row
+        Finding = 1, // a file with a finding, a refused file, row or value
         Failure = 2, // wrong usage, a file that cannot be read or written
     };
 
@@ -34,28 +39,67 @@ public:
 
     int run(const QStringList &arguments);
 
+    // A path as text output shows it, with control characters escaped.
+    // Every path the tool prints goes through here.
+    static QString shownPath(const QString &path);
+
 private:
+    // Each subcommand from its command line on.
+    int runOverview(const QStringList &arguments);
+    int runShow(const QStringList &arguments);
+    int runCheck(const QStringList &arguments);
+    int runNew(const QStringList &arguments);
+    int runSet(const QStringList &arguments);
+    int runCard(const QStringList &arguments);
+    int runBatch(const QStringList &arguments);
+
     int show(const QStringList &paths, bool json);
     int check(const QStringList &paths, bool json, bool quiet);
-    int write(const QString &source, const QString &target, const QVector<ValueOptions::Change> &changes);
-    int card(const QString &project, const QString &drive, bool rev02, const QString &clock);
-    int batch(const QString &csv, const QString &templatePath, const QString &outDir,
-              const QVector<ValueOptions::Change> &options);
+    int write(const QString &source, const QString &target, const QVector<ValueOptions::Change> &changes,
+              bool warnOfClock);
+    int card(const QString &project, const QString &drive, bool rev02, const ValueOptions::Change &clock);
+    struct BatchRun
+    {
+        QString csv;
+        QString templatePath; // empty: the built-in parameter set
+        QString outDir;
+        QVector<ValueOptions::Change> options;
+        bool force = false;
+    };
+    int batch(const BatchRun &run);
+
+    // --- Shared by the subcommands (CardTool.cpp) ---
+
+    // A parser that knows --help; the command's own options follow it.
+    static void startParser(QCommandLineParser &parser);
+    // Parses the command line: -1 to go on with the positional arguments
+    // after the command in args, or the exit code of a help or an error.
+    int parseCommand(QCommandLineParser &parser, const QStringList &arguments, QStringList *args);
     int showHelp(const QCommandLineParser &parser);
+    int usageError(const QString &text);
+    int wrongCount(const QString &command);
+
+    // One line on standard error about a file: "path: text".
+    void tell(const QString &path, const QString &text);
+    // "path: nicht geschrieben: reason", or for a rewrite in place that
+    // could not be confirmed on the medium, that it is written.
+    void reportNotWritten(const QString &path, const FileOutcome &outcome);
 
     // A file by its path, or standard input for "-".
     CardFile readInput(const QString &path);
     // writeBlock(), or standard output for "-".
     bool writeOutput(const QString &path, const QByteArray &bytes);
-    // A path as text output shows it, with control characters escaped.
-    static QString shownPath(const QString &path);
     // Applies value options in order; their adjustments go to standard error.
     void applyChanges(FormModel &form, const QVector<ValueOptions::Change> &changes);
-    // Decodes a batch file, saying on standard error when it was not UTF-8.
-    bool decodeCsv(const QString &csv, const QByteArray &bytes, QString *text, QString *error);
-    // Writes every file of a batch or none, and says which were put in
-    // place when a rename failed halfway.
-    int writeBatch(FileBatch &outputs);
+    // Collects the value options in the order they were given: Success,
+    // or the exit code of a value that was refused (already said).
+    int valueChanges(const QCommandLineParser &parser, QVector<ValueOptions::Change> *changes);
+    // Says on standard error when the clock the form holds is far from now.
+    void warnOfClock(const FormModel &form);
+    // Whether path is a folder; says why not ("Ordner fehlt", "ist kein
+    // Ordner") unless creatable is set and only the folder itself is
+    // missing, in a folder that exists.
+    bool folderReady(const QString &path, bool creatable, bool *missing = nullptr);
 
     // Opens a project as the window does: refused files are reported and
     // give their exit code, an accepted one fills the form, and what the
@@ -65,15 +109,21 @@ private:
     // Fills the form from a stored block and reports on standard error
     // every field that the fill changed.
     void reportOpening(const QString &path, const ParameterBlock &stored, FormModel &form);
-    // Collects the value options in the order they were given.
-    bool valueChanges(const QCommandLineParser &parser, QVector<ValueOptions::Change> *changes);
     enum Target {
         ChosenName, // a name the user gave
         FixedName,  // the card file
     };
     bool writeBlock(const QString &path, const QByteArray &bytes, Target target);
-    void reportNotWritten(const QString &path, const FileOutcome &outcome);
-    int usageError(const QString &text);
+
+    // --- The batch's steps (CardToolBatch.cpp) ---
+
+    // Reads and decodes the batch file and splits it into records.
+    int readBatchFile(const QString &csv, QVector<CsvReader::Record> *records);
+    // Decodes a batch file, saying on standard error when it was not UTF-8.
+    bool decodeCsv(const QString &csv, const QByteArray &bytes, QString *text, QString *error);
+    // Writes every file of a batch or none, and says which were put in
+    // place when a rename failed halfway.
+    int writeBatch(FileBatch &outputs);
 
     Console &console;
 };

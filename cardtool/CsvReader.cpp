@@ -47,6 +47,31 @@ int lineOf(const QString &text, int index)
     return line;
 }
 
+// The separator the header line uses most, outside quotes; a comma on a
+// tie, so a header of one column reads as before.
+QChar separatorOf(const QString &header)
+{
+    int commas = 0;
+    int semicolons = 0;
+    int tabs = 0;
+    bool quoted = false;
+    for (const QChar c : header) {
+        if (c == QLatin1Char('"'))
+            quoted = !quoted;
+        else if (quoted)
+            continue;
+        else if (c == QLatin1Char(','))
+            ++commas;
+        else if (c == QLatin1Char(';'))
+            ++semicolons;
+        else if (c == QLatin1Char('\t'))
+            ++tabs;
+    }
+    if (tabs > commas && tabs > semicolons)
+        return QLatin1Char('\t');
+    return semicolons > commas ? QLatin1Char(';') : QLatin1Char(',');
+}
+
 } // namespace
 
 bool CsvReader::decode(const QByteArray &bytes, QString *text, Encoding *encoding, QString *error)
@@ -84,19 +109,6 @@ bool CsvReader::decode(const QByteArray &bytes, QString *text, Encoding *encodin
     return true;
 }
 
-QString CsvReader::encodingName(Encoding encoding)
-{
-    switch (encoding) {
-    case Utf8:
-        return QStringLiteral("UTF-8");
-    case Windows1252:
-        return QStringLiteral("Windows-1252");
-    case Utf16:
-        return QStringLiteral("UTF-16");
-    }
-    return QString();
-}
-
 bool CsvReader::parse(const QString &given, QVector<Record> *records, QString *error)
 {
     // One line end from here on; a CR inside quotes is a line end too.
@@ -105,8 +117,7 @@ bool CsvReader::parse(const QString &given, QVector<Record> *records, QString *e
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     const int headerEnd = text.indexOf(QLatin1Char('\n'));
     const QString header = text.left(headerEnd < 0 ? text.size() : headerEnd);
-    const QChar separator = header.contains(QLatin1Char(';')) && !header.contains(QLatin1Char(',')) ? QLatin1Char(';')
-                                                                                                    : QLatin1Char(',');
+    const QChar separator = separatorOf(header);
 
     int line = 1;
     Record record;
@@ -114,16 +125,16 @@ bool CsvReader::parse(const QString &given, QVector<Record> *records, QString *e
     QString field;
     bool quoted = false;
     int quoteLine = 0;
-    bool recordHasContent = false;
 
     auto endRecord = [&]() {
-        if (recordHasContent || !field.isEmpty() || !record.fields.isEmpty()) {
-            record.fields << field;
+        record.fields << field;
+        bool empty = true;
+        for (const QString &f : qAsConst(record.fields))
+            empty = empty && f.trimmed().isEmpty();
+        if (!empty)
             records->append(record);
-        }
         record = Record();
         field.clear();
-        recordHasContent = false;
     };
 
     for (int i = 0; i < text.size(); ++i) {
@@ -146,11 +157,9 @@ bool CsvReader::parse(const QString &given, QVector<Record> *records, QString *e
         if (c == QLatin1Char('"')) {
             quoted = true;
             quoteLine = line;
-            recordHasContent = true;
         } else if (c == separator) {
             record.fields << field;
             field.clear();
-            recordHasContent = true;
         } else if (c == QLatin1Char('\n')) {
             endRecord();
             ++line;

@@ -8,10 +8,10 @@
 #include <QVector>
 
 // Comma-separated values as spreadsheet programs write them: fields in
-// double quotes may hold separators, line breaks and doubled quotes; a
-// header line that uses semicolons and no commas makes the semicolon the
-// separator, as German spreadsheets save it. Lines may end in LF, CR LF or
-// a lone CR (older Mac programs).
+// double quotes may hold separators, line breaks and doubled quotes. The
+// separator is the one of comma, semicolon (German spreadsheets) and tab
+// ("Unicode-Text") that the header line uses most, a comma on a tie.
+// Lines may end in LF, CR LF or a lone CR (older Mac programs).
 class CsvReader
 {
     Q_DECLARE_TR_FUNCTIONS(CsvReader)
@@ -31,10 +31,10 @@ public:
     // German Windows. A NUL character makes it no text file: returns false
     // with the line it is in.
     static bool decode(const QByteArray &bytes, QString *text, Encoding *encoding, QString *error);
-    static QString encodingName(Encoding encoding);
 
-    // Splits text into records, skipping empty lines. On a quote left
-    // open returns false with the line where the field started.
+    // Splits text into records, skipping lines that hold nothing but
+    // separators (a sheet's empty rows). On a quote left open returns
+    // false with the line where the field started.
     static bool parse(const QString &text, QVector<Record> *records, QString *error);
 };
 

@@ -94,8 +94,9 @@ QString ParameterText::fieldLabel(FormField field)
 
 QString ParameterText::intervalText(int seconds)
 {
-    return twoDigits(seconds / 3600) + QLatin1Char(':') + twoDigits(seconds % 3600 / 60) + QLatin1Char(':')
-           + twoDigits(seconds % 60);
+    const FormModel::Interval boxes = FormModel::Interval::of(seconds);
+    return twoDigits(boxes.hours) + QLatin1Char(':') + twoDigits(boxes.minutes) + QLatin1Char(':')
+           + twoDigits(boxes.seconds);
 }
 
 QString ParameterText::formValue(FormField field, int value)
@@ -126,15 +127,17 @@ QString storedText(const ParameterField &f, const ParameterBlock &block)
     const int o = f.offset;
     switch (f.encoding) {
     case FieldEncoding::ClockDate: {
-        QString text = twoDigits(fromBcd(block.byteAt(o + 2))) + QLatin1Char('.')
-                       + twoDigits(fromBcd(block.byteAt(o + 1))) + QLatin1Char('.')
-                       + QString::number(2000 + fromBcd(block.byteAt(o)));
+        QString text =
+            twoDigits(fromBcd(block.byteAt(ParameterBlock::ClockDayOffset))) + QLatin1Char('.')
+            + twoDigits(fromBcd(block.byteAt(ParameterBlock::ClockMonthOffset))) + QLatin1Char('.')
+            + QString::number(BlockLayout::ClockFirstYear + fromBcd(block.byteAt(ParameterBlock::ClockYearOffset)));
         if (!validBcd(block, o, 3))
             text += ParameterText::tr(" (BCD Jahr/Monat/Tag %1)").arg(hexBytes(block, o, 3));
         return text;
     }
     case FieldEncoding::ClockTime: {
-        QString text = twoDigits(fromBcd(block.byteAt(o))) + QLatin1Char(':') + twoDigits(fromBcd(block.byteAt(o + 1)));
+        QString text = twoDigits(fromBcd(block.byteAt(ParameterBlock::ClockHourOffset))) + QLatin1Char(':')
+                       + twoDigits(fromBcd(block.byteAt(ParameterBlock::ClockMinuteOffset)));
         if (!validBcd(block, o, 2))
             text += ParameterText::tr(" (BCD Stunde/Minute %1)").arg(hexBytes(block, o, 2));
         return text;
@@ -346,7 +349,7 @@ QJsonObject ParameterText::jsonObject(const ParameterBlock &block, bool legacy)
     }
     if (outside(FormField::TimeError, v.timeError))
         raw.insert(QStringLiteral("timeError"), v.timeError);
-    const FormModel::Interval split{v.interval / 3600, v.interval % 3600 / 60, v.interval % 60};
+    const FormModel::Interval split = FormModel::Interval::of(v.interval);
     if (outside(FormField::Hours, split.hours) || !(FormModel::normaliseInterval(split) == split))
         raw.insert(QStringLiteral("interval"), v.interval);
     const bool clockValid = validBcd(block, ParameterBlock::ClockYearOffset, 5)

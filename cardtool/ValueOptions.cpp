@@ -36,20 +36,23 @@ const ParameterField *definitionOf(const QString &name)
 }
 
 // Whole numbers of at most six digits, so that nothing overflows on the
-// way to the form's clamping.
+// way to the range check. A zero fraction is still a whole number, as a
+// spreadsheet writes 18 in a column with one decimal ("18,0").
 bool parseWhole(const QString &value, int *number)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[+-]?[0-9]{1,6}$"));
-    if (!pattern.match(value).hasMatch())
+    static const QRegularExpression pattern(QStringLiteral("^([+-]?[0-9]{1,6})(?:[.,]0+)?$"));
+    const QRegularExpressionMatch m = pattern.match(value);
+    if (!m.hasMatch())
         return false;
-    *number = value.toInt();
+    *number = m.captured(1).toInt();
     return true;
 }
 
 bool parseTenths(const QString &value, int *tenths)
 {
-    // A decimal comma as German spreadsheets and users write it.
-    static const QRegularExpression pattern(QStringLiteral("^([+-]?)([0-9]{1,5})(?:[.,]([0-9]))?$"));
+    // A decimal comma as German spreadsheets and users write it; zeros
+    // after the tenths as a column with two decimals shows them.
+    static const QRegularExpression pattern(QStringLiteral("^([+-]?)([0-9]{1,5})(?:[.,]([0-9])0*)?$"));
     const QRegularExpressionMatch m = pattern.match(value);
     if (!m.hasMatch())
         return false;
@@ -75,30 +78,37 @@ qint64 cappedNumber(const QString &digits, qint64 cap)
 // minutes and seconds of it fit an int.
 constexpr qint64 IntervalCap = qint64(1000000) * 3600;
 
-bool parseInterval(const QString &value, FormModel::Interval *interval)
+// The interval in seconds, no more than IntervalCap; -1 when the value is
+// none. H:MM and H:MM:SS as the boxes and a spreadsheet's time cells
+// show it, or a number with its unit.
+qint64 parseInterval(const QString &value)
 {
-    static const QRegularExpression boxes(QStringLiteral("^([0-9]+):([0-9]{1,2}):([0-9]{1,2})$"));
+    static const QRegularExpression boxes(QStringLiteral("^([0-9]+):([0-9]{1,2})(?::([0-9]{1,2}))?$"));
     static const QRegularExpression unit(QStringLiteral("^([0-9]+)([smh])$"));
-    qint64 seconds = 0;
     QRegularExpressionMatch m = boxes.match(value);
     if (m.hasMatch()) {
         const int minutes = m.captured(2).toInt();
-        const int secs = m.captured(3).toInt();
+        const int secs = m.captured(3).isEmpty() ? 0 : m.captured(3).toInt();
         if (minutes >= 60 || secs >= 60)
-            return false;
-        seconds = qMin(cappedNumber(m.captured(1), IntervalCap) * 3600 + minutes * 60 + secs, IntervalCap);
-    } else {
-        m = unit.match(value);
-        if (!m.hasMatch())
-            return false;
-        const QChar which = m.captured(2).at(0);
-        const qint64 factor = which == QLatin1Char('h') ? 3600 : which == QLatin1Char('m') ? 60 : 1;
-        seconds = qMin(cappedNumber(m.captured(1), IntervalCap) * factor, IntervalCap);
+            return -1;
+        return qMin(cappedNumber(m.captured(1), IntervalCap) * 3600 + minutes * 60 + secs, IntervalCap);
     }
-    interval->hours = int(seconds / 3600);
-    interval->minutes = int(seconds % 3600 / 60);
-    interval->seconds = int(seconds % 60);
-    return true;
+    m = unit.match(value);
+    if (!m.hasMatch())
+        return -1;
+    const QChar which = m.captured(2).at(0);
+    const qint64 factor = which == QLatin1Char('h') ? 3600 : which == QLatin1Char('m') ? 60 : 1;
+    return qMin(cappedNumber(m.captured(1), IntervalCap) * factor, IntervalCap);
+}
+
+// The value without the field's unit behind it ("18 °C", "45 %",
+// "0,7 g/kg"), as a spreadsheet cell formatted with it shows it.
+QString withoutUnit(const QString &value, const ParameterField &f)
+{
+    const QString unit = BlockLayout::unit(f).trimmed();
+    if (unit.isEmpty() || !value.endsWith(unit, Qt::CaseInsensitive))
+        return value;
+    return value.chopped(unit.size()).trimmed();
 }
 
 // The clock as an ISO date and time, with T or a space between them and
@@ -128,6 +138,16 @@ QString intervalText(const FormModel::Interval &i)
         .arg(i.seconds, 2, 10, QLatin1Char('0'));
 }
 
+// The range of a number option as the help and a refusal say it.
+QString rangeText(const ParameterField &f)
+{
+    const double perUnit = f.stepsPerUnit;
+    const int decimals = BlockLayout::decimals(f);
+    return ValueOptions::tr("%1 bis %2")
+        .arg(f.minimum / perUnit, 0, 'f', decimals)
+        .arg(f.maximum / perUnit, 0, 'f', decimals);
+}
+
 } // namespace
 
 QList<QCommandLineOption> ValueOptions::options()
@@ -141,13 +161,8 @@ QList<QCommandLineOption> ValueOptions::options()
         QString description = tr(f.optionHelp);
         // The ranges are the form's, so the help never disagrees with it.
         const Kind kind = kindOf(f);
-        if (kind == Whole || kind == Correction || kind == Tenths) {
-            const double perUnit = f.stepsPerUnit;
-            const int decimals = BlockLayout::decimals(f);
-            description += tr(" Bereich %1 bis %2.")
-                               .arg(f.minimum / perUnit, 0, 'f', decimals)
-                               .arg(f.maximum / perUnit, 0, 'f', decimals);
-        }
+        if (kind == Whole || kind == Correction || kind == Tenths)
+            description += tr(" Bereich %1.").arg(rangeText(f));
         list << QCommandLineOption(QLatin1String(f.option), description, tr(f.optionValue));
     }
     return list;
@@ -158,20 +173,59 @@ bool ValueOptions::isValueOption(const QString &name)
     return definitionOf(name) != nullptr;
 }
 
-bool ValueOptions::parse(const QString &name, const QString &given, Change *change, QString *error)
+QString ValueOptions::optionForTitle(const QString &title)
+{
+    auto same = [](const QString &a, const char *b) {
+        return b && a.compare(QString::fromUtf8(b), Qt::CaseInsensitive) == 0;
+    };
+    const QString wanted = title.trimmed();
+    for (const ParameterField &f : BlockLayout::Fields) {
+        if (!f.option)
+            continue;
+        const QString label = BlockLayout::label(f);
+        const QString sheetLabel = BlockLayout::sheetLabel(f);
+        QString bare = sheetLabel;
+        if (bare.endsWith(QLatin1Char(':')))
+            bare.chop(1);
+        if (same(wanted, f.option) || same(wanted, f.otherTitle) || wanted.compare(label, Qt::CaseInsensitive) == 0
+            || (!sheetLabel.isEmpty()
+                && (wanted.compare(sheetLabel, Qt::CaseInsensitive) == 0
+                    || wanted.compare(bare, Qt::CaseInsensitive) == 0)))
+            return QLatin1String(f.option);
+    }
+    return QString();
+}
+
+QStringList ValueOptions::titles()
+{
+    QStringList list;
+    for (const FormField field : BlockLayout::ListOrder) {
+        const ParameterField &f = BlockLayout::of(field);
+        if (!f.option)
+            continue;
+        list << QLatin1String(f.option) << BlockLayout::label(f);
+        if (f.otherTitle)
+            list << QString::fromUtf8(f.otherTitle);
+    }
+    return list;
+}
+
+ValueOptions::Verdict ValueOptions::parse(const QString &name, const QString &given, Change *change, QString *error)
 {
     // Spreadsheets like to pad numbers; texts keep their spaces.
     const ParameterField *d = definitionOf(name);
     if (!d) {
         *error = tr("unbekannte Einstellung \"%1\"").arg(ParameterText::escaped(name));
-        return false;
+        return Malformed;
     }
     const Kind kind = kindOf(*d);
     const QString value = kind == Text ? given : given.trimmed();
+    const QString number = withoutUnit(value, *d);
     change->option = name;
     change->kind = kind;
     change->field = d->field;
     bool ok = true;
+    QString range; // set when the value is one, but outside its range
     switch (kind) {
     case Text:
         change->text = value;
@@ -179,32 +233,60 @@ bool ValueOptions::parse(const QString &name, const QString &given, Change *chan
     case Clock:
         if (value == QLatin1String("now")) {
             change->clock = QDateTime::currentDateTime();
+        } else if (value == QLatin1String("keep")) {
+            change->clock = QDateTime();
         } else {
             change->clock = parseClock(value);
             ok = change->clock.isValid();
+            const int year = change->clock.date().year();
+            if (ok && (year < BlockLayout::ClockFirstYear || year > BlockLayout::ClockLastYear))
+                range = tr("Jahr %1 bis %2").arg(BlockLayout::ClockFirstYear).arg(BlockLayout::ClockLastYear);
         }
         break;
     case Correction:
         if (value == QLatin1String("none"))
             change->number = d->minimum;
         else
-            ok = parseWhole(value, &change->number);
+            ok = parseWhole(number, &change->number);
         break;
-    case Interval:
-        ok = parseInterval(value, &change->interval);
-        change->text = value;
-        break;
-    case Whole:
-        ok = parseWhole(value, &change->number);
-        break;
-    case Tenths:
-        ok = parseTenths(value, &change->number);
+    case Interval: {
+        const qint64 seconds = parseInterval(value);
+        ok = seconds >= 0;
+        change->interval = FormModel::Interval::of(qMax(seconds, qint64(0)));
+        if (ok && !BlockLayout::inRange(*d, int(seconds)))
+            range = tr("%1 bis %2")
+                        .arg(intervalText(FormModel::Interval::of(d->minimum)),
+                             intervalText(FormModel::Interval::of(d->maximum)));
         break;
     }
-    if (!ok)
+    case Whole:
+        ok = parseWhole(number, &change->number);
+        break;
+    case Tenths:
+        ok = parseTenths(number, &change->number);
+        break;
+    }
+    if (ok && (kind == Whole || kind == Tenths || kind == Correction) && !BlockLayout::inRange(*d, change->number))
+        range = rangeText(*d);
+    if (!ok) {
         *error = tr("--%1: \"%2\" ist kein gültiger Wert (erwartet: %3)")
                      .arg(name, ParameterText::escaped(value), tr(d->optionValue));
-    return ok;
+        return Malformed;
+    }
+    if (!range.isEmpty()) {
+        *error = tr("--%1: \"%2\" liegt außerhalb des Bereichs %3").arg(name, ParameterText::escaped(value), range);
+        return OutOfRange;
+    }
+    return Accepted;
+}
+
+QString ValueOptions::clockWarning(const QDateTime &clock, const QDateTime &now)
+{
+    constexpr qint64 Day = 24 * 60 * 60;
+    if (qAbs(now.secsTo(clock)) <= Day)
+        return QString();
+    return tr("Warnung: die Uhr steht auf %1, mehr als einen Tag von jetzt entfernt")
+        .arg(clock.toString(QStringLiteral("dd.MM.yyyy HH:mm")));
 }
 
 QStringList ValueOptions::apply(FormModel &form, const Change &change)
@@ -216,6 +298,8 @@ QStringList ValueOptions::apply(FormModel &form, const Change &change)
         form.setText(change.field, change.text);
         break;
     case Clock: {
+        if (change.clock.isNull())
+            break;
         form.setDate(change.clock.date());
         form.setTime(change.clock.time());
         // The block keeps two BCD digits of the year; other years do not
@@ -244,8 +328,7 @@ QStringList ValueOptions::apply(FormModel &form, const Change &change)
             clamped = clamped || a.reason == FormAdjustment::Clamped;
         if (!(form.interval() == change.interval)) {
             lines << tr("Intervall: %1 → %2 (%3)")
-                         .arg(change.interval.hours >= IntervalCap / 3600 ? change.text : intervalText(change.interval),
-                              intervalText(form.interval()),
+                         .arg(intervalText(change.interval), intervalText(form.interval()),
                               clamped ? tr("außerhalb des Bereichs, begrenzt") : tr("Intervallregel"));
         }
         return lines;

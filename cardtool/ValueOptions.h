@@ -22,6 +22,13 @@ class ValueOptions
 public:
     enum Kind { Text, Clock, Correction, Interval, Whole, Tenths };
 
+    // What parse() made of a value.
+    enum Verdict {
+        Accepted,
+        Malformed,  // not a value of the option's kind
+        OutOfRange, // a value, but outside the range the field allows
+    };
+
     // One parsed value, ready to be applied.
     struct Change
     {
@@ -30,16 +37,28 @@ public:
         FormField field = FormField::Name;
         int number = 0;
         QString text;
-        QDateTime clock;
+        QDateTime clock; // null for "keep": the clock stays as it is
         FormModel::Interval interval;
     };
 
     static QList<QCommandLineOption> options();
     static bool isValueOption(const QString &name);
 
-    // Parses the value of option name (without dashes); on failure returns
-    // false and says why in error.
-    static bool parse(const QString &name, const QString &value, Change *change, QString *error);
+    // The option a batch file's column title stands for, regardless of
+    // case: the option's name, the field's label as "show" prints it (with
+    // or without its colon) or the field's other title. Empty for none.
+    static QString optionForTitle(const QString &title);
+    // The titles optionForTitle() knows, one per option and label.
+    static QStringList titles();
+
+    // Parses the value of option name (without dashes). A value that is
+    // not accepted comes back with the reason in error: a refused range
+    // names the range.
+    static Verdict parse(const QString &name, const QString &value, Change *change, QString *error);
+
+    // The line to warn with when the clock a card gets lies more than a
+    // day from now, empty when it does not.
+    static QString clockWarning(const QDateTime &clock, const QDateTime &now);
 
     // Sets the value on the form and returns what the rules changed on the
     // way, one line each.

@@ -31,18 +31,31 @@ configure_file(${_tauvo_packaging}/${TAUVO_APP_ID}.metainfo.xml.in
                ${_tauvo_generated}/${TAUVO_APP_ID}.metainfo.xml @ONLY)
 
 # Manual pages are installed compressed (Debian policy); -n leaves name and
-# time out of the header, so the same page gives the same bytes.
+# time out of the header, so the same page gives the same bytes. Each page
+# has one source for English and German, so that the two cannot drift
+# apart: lines marked "en: " or "de: " belong to that language alone.
 find_program(TAUVO_GZIP gzip REQUIRED)
+find_program(TAUVO_SED sed REQUIRED)
 set(_tauvo_manpages)
 foreach(page ParameterTAUVO tauvo-card)
-    configure_file(${_tauvo_packaging}/${page}.1.in ${_tauvo_generated}/${page}.1 @ONLY)
-    add_custom_command(
-        OUTPUT ${_tauvo_generated}/${page}.1.gz
-        COMMAND ${TAUVO_GZIP} -9 -n -c ${_tauvo_generated}/${page}.1 > ${_tauvo_generated}/${page}.1.gz
-        DEPENDS ${_tauvo_generated}/${page}.1
-        COMMENT "Compressing the manual page ${page}.1"
-        VERBATIM)
-    list(APPEND _tauvo_manpages ${_tauvo_generated}/${page}.1.gz)
+    configure_file(${_tauvo_packaging}/${page}.1.in ${_tauvo_generated}/${page}.1.both @ONLY)
+    foreach(language en de)
+        if(language STREQUAL "en")
+            set(_other de)
+        else()
+            set(_other en)
+        endif()
+        set(_page ${_tauvo_generated}/${language}/${page}.1)
+        add_custom_command(
+            OUTPUT ${_page}.gz
+            COMMAND ${CMAKE_COMMAND} -E make_directory ${_tauvo_generated}/${language}
+            COMMAND ${TAUVO_SED} -e "/^${_other}: /d" -e "s/^${language}: //" ${_tauvo_generated}/${page}.1.both > ${_page}
+            COMMAND ${TAUVO_GZIP} -9 -n -c ${_page} > ${_page}.gz
+            DEPENDS ${_tauvo_generated}/${page}.1.both
+            COMMENT "Writing the manual page ${page}.1 (${language})"
+            VERBATIM)
+        list(APPEND _tauvo_manpages ${_page}.gz)
+    endforeach()
 endforeach()
 add_custom_target(tauvo_manpage ALL DEPENDS ${_tauvo_manpages})
 
@@ -69,7 +82,11 @@ foreach(size 48 256)
             DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
             RENAME ${TAUVO_APP_ID}.png)
 endforeach()
-install(FILES ${_tauvo_manpages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# English as the default, German where the locale asks for it.
+foreach(page ParameterTAUVO tauvo-card)
+    install(FILES ${_tauvo_generated}/en/${page}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    install(FILES ${_tauvo_generated}/de/${page}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/de/man1)
+endforeach()
 # Where bash-completion looks for a command's completion when it is first
 # used.
 install(FILES ${_tauvo_packaging}/tauvo-card.bash-completion

@@ -5,6 +5,51 @@
 #include "params/FormModel.h"
 #include "simulation/SimulationClass.h"
 
+namespace {
+
+// The control that shows a number field, for reading the form and filling
+// it from one list. Spin boxes and sliders both keep their number in the
+// property "value". The interval's boxes are listed one by one.
+QWidget *numberControl(const Ui::MainDialog &ui, FormField field)
+{
+    switch (field) {
+    case FormField::TimeError:
+        return ui.spinTimeError;
+    case FormField::Hours:
+        return ui.spinHour;
+    case FormField::Minutes:
+        return ui.spinMinute;
+    case FormField::Seconds:
+        return ui.spinSecond;
+    case FormField::MinTemp:
+        return ui.slideMinTemp;
+    case FormField::MaxTemp:
+        return ui.slideMaxTemp;
+    case FormField::MinHumid:
+        return ui.slideMinHumid;
+    case FormField::MaxHumid:
+        return ui.slideMaxHumid;
+    case FormField::IceTemp:
+        return ui.slideIceTemp;
+    case FormField::HystTemp:
+        return ui.slideHystTemp;
+    case FormField::HystHumid:
+        return ui.slideHystHumid;
+    case FormField::Date:
+    case FormField::Time:
+    case FormField::Name:
+    case FormField::Place:
+        break;
+    }
+    return nullptr;
+}
+
+// The number fields in the order the form takes them.
+constexpr FormField FirstNumber = FormField::TimeError;
+constexpr FormField LastNumber = FormField::HystHumid;
+
+} // namespace
+
 ParameterValues MainWindow::formValues() const
 {
     ParameterValues v;
@@ -15,15 +60,11 @@ ParameterValues MainWindow::formValues() const
     v.day = date.day();
     v.hour = time.hour();
     v.minute = time.minute();
-    v.timeError = ui.spinTimeError->value();
+    for (const ParameterField &f : BlockLayout::Fields) {
+        if (f.encoding == FieldEncoding::Number && f.field != FormField::Hours)
+            v.*f.number = numberControl(ui, f.field)->property("value").toInt();
+    }
     v.interval = formInterval().total();
-    v.minTemp = ui.slideMinTemp->value();
-    v.maxTemp = ui.slideMaxTemp->value();
-    v.minHumid = ui.slideMinHumid->value();
-    v.maxHumid = ui.slideMaxHumid->value();
-    v.iceTemp = ui.slideIceTemp->value();
-    v.hystHumid = ui.slideHystHumid->value();
-    v.hystTemp = ui.slideHystTemp->value();
     v.name = ui.editName->text();
     v.place = ui.editPlace->text();
     return v;
@@ -49,19 +90,10 @@ void MainWindow::fillFormFromBlock()
 
     ui.editDate->setDate(form.date());
     ui.editTime->setTime(form.time());
-    ui.spinTimeError->setValue(form.value(FormField::TimeError));
-
-    ui.spinHour->setValue(form.value(FormField::Hours));
-    ui.spinMinute->setValue(form.value(FormField::Minutes));
-    ui.spinSecond->setValue(form.value(FormField::Seconds));
-
-    ui.slideMinTemp->setValue(form.value(FormField::MinTemp));
-    ui.slideMaxTemp->setValue(form.value(FormField::MaxTemp));
-    ui.slideMinHumid->setValue(form.value(FormField::MinHumid));
-    ui.slideMaxHumid->setValue(form.value(FormField::MaxHumid));
-    ui.slideIceTemp->setValue(form.value(FormField::IceTemp));
-    ui.slideHystTemp->setValue(form.value(FormField::HystTemp));
-    ui.slideHystHumid->setValue(form.value(FormField::HystHumid));
+    for (int i = int(FirstNumber); i <= int(LastNumber); ++i) {
+        const FormField field = FormField(i);
+        numberControl(ui, field)->setProperty("value", form.value(field));
+    }
 
     ui.editName->setText(form.text(FormField::Name));
     ui.editPlace->setText(form.text(FormField::Place));

@@ -105,10 +105,10 @@ FormModel::FormModel(const ParameterValues &start)
         if (f.encoding == FieldEncoding::Text) {
             *textOf(f.field) = (start.*f.text).left(f.width);
         } else if (f.field == FormField::Hours) {
-            const int seconds = start.*f.number;
-            show(FormField::Hours, seconds / 3600);
-            show(FormField::Minutes, (seconds % 3600) / 60);
-            show(FormField::Seconds, seconds % 60);
+            const Interval boxes = Interval::of(start.*f.number);
+            show(FormField::Hours, boxes.hours);
+            show(FormField::Minutes, boxes.minutes);
+            show(FormField::Seconds, boxes.seconds);
         } else if (f.encoding == FieldEncoding::Number) {
             show(f.field, start.*f.number);
         }
@@ -214,10 +214,10 @@ void FormModel::fill(const ParameterBlock &block)
         if (f.encoding == FieldEncoding::Text) {
             setText(f.field, v.*f.text);
         } else if (f.field == FormField::Hours) {
-            const int seconds = v.*f.number;
-            setValue(FormField::Hours, seconds / 3600);
-            setValue(FormField::Minutes, (seconds % 3600) / 60);
-            setValue(FormField::Seconds, seconds % 60);
+            const Interval boxes = Interval::of(v.*f.number);
+            setValue(FormField::Hours, boxes.hours);
+            setValue(FormField::Minutes, boxes.minutes);
+            setValue(FormField::Seconds, boxes.seconds);
         } else if (f.encoding == FieldEncoding::Number) {
             setValue(f.field, v.*f.number);
         }
@@ -352,7 +352,8 @@ void FormModel::record(FormField field, FormAdjustment::Reason reason, const QSt
 
 QString FormModel::shown(FormField field, int value)
 {
-    if (field == FormField::HystTemp || field == FormField::HystHumid)
-        return QString::number(value / 10.0, 'f', 1);
+    const ParameterField *f = BlockLayout::find(field);
+    if (f && BlockLayout::decimals(*f) > 0)
+        return QString::number(BlockLayout::inUnits(*f, value), 'f', BlockLayout::decimals(*f));
     return QString::number(value);
 }

@@ -60,6 +60,12 @@ public:
         int minutes = 0;
         int seconds = 0;
         int total() const { return hours * 3600 + minutes * 60 + seconds; }
+        // The three boxes of a total in seconds; hours may go past the
+        // boxes' range, for a total a user gave.
+        static Interval of(qint64 seconds)
+        {
+            return Interval{int(seconds / 3600), int(seconds % 3600 / 60), int(seconds % 60)};
+        }
         bool operator==(const Interval &o) const
         {
             return hours == o.hours && minutes == o.minutes && seconds == o.seconds;

@@ -87,7 +87,9 @@ ParameterBlock ParameterBlock::encode(const ParameterValues &v)
     // Years outside 2000..2099 have no two-digit BCD form. Later years wrap
     // modulo 256 first, so 2256 is stored like 2000; every earlier year is
     // 0xFF, where the modulo would give some 21st-century year.
-    block.setByte(ClockYearOffset, v.year < 2000 ? InvalidBcd : toBcd((v.year - 2000) & 0xFF));
+    block.setByte(ClockYearOffset, v.year < BlockLayout::ClockFirstYear
+                                       ? InvalidBcd
+                                       : toBcd((v.year - BlockLayout::ClockFirstYear) & 0xFF));
     block.setByte(ClockMonthOffset, toBcd(v.month));
     block.setByte(ClockDayOffset, toBcd(v.day));
     block.setByte(ClockHourOffset, toBcd(v.hour));
@@ -105,7 +107,7 @@ ParameterBlock ParameterBlock::encode(const ParameterValues &v)
 ParameterValues ParameterBlock::decode() const
 {
     ParameterValues v;
-    v.year = 2000 + fromBcd(byteAt(ClockYearOffset));
+    v.year = BlockLayout::ClockFirstYear + fromBcd(byteAt(ClockYearOffset));
     v.month = fromBcd(byteAt(ClockMonthOffset));
     v.day = fromBcd(byteAt(ClockDayOffset));
     v.hour = fromBcd(byteAt(ClockHourOffset));

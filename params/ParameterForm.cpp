@@ -74,10 +74,10 @@ void MainWindow::showLimit(LimitKind kind, int value)
         ui.lcdMaxHumid->display(value);
         break;
     case HystTemp:
-        ui.lcdHystTemp->display(value / 10.0);
+        ui.lcdHystTemp->display(BlockLayout::inUnits(FormField::HystTemp, value));
         break;
     case HystHumid:
-        ui.lcdHystHumid->display(value / 10.0);
+        ui.lcdHystHumid->display(BlockLayout::inUnits(FormField::HystHumid, value));
         break;
     }
     simulation->setLimit(kind, value);

@@ -130,15 +130,13 @@ void MainWindow::s_exportProject()
         this, tr("Laufwerk wählen"), projectDir, QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
     if (drive.isEmpty())
         return;
-    exportCard(drive, ui.checkRev->isChecked());
+    exportCard(drive);
 }
 
-bool MainWindow::exportCard(const QString &folder, bool rev02)
+bool MainWindow::exportCard(const QString &folder)
 {
-    // The box stands for the device the card is meant for; a later
-    // "Speichern" to this card writes the variant it selects.
-    ui.checkRev->setChecked(rev02);
-
+    // The box "Rev. 02" stands for the device the card is meant for; a
+    // later "Speichern" to this card writes the variant it selects.
     currentFile = cardFilePath(folder);
     currentKind = FileKind::ExportedCard;
     return writeBlock(currentFile, FileKind::ExportedCard);

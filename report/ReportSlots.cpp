@@ -29,23 +29,23 @@ constexpr qint64 LargestSheet = 64 * 1024 * 1024;
 // editors display them.
 ParameterSheet::Values sheetValues(const Ui::MainDialog &form, const ParameterValues &v)
 {
-    const auto inUnits = [](FormField field, int steps) { return double(steps) / BlockLayout::of(field).stepsPerUnit; };
     ParameterSheet::Values values;
     values.name = v.name;
     values.place = v.place;
     values.date = form.editDate->text();
     values.time = form.editTime->text();
     values.timeError = v.timeError;
-    values.hour = v.interval / 3600;
-    values.minute = v.interval % 3600 / 60;
-    values.second = v.interval % 60;
+    const FormModel::Interval interval = FormModel::Interval::of(v.interval);
+    values.hour = interval.hours;
+    values.minute = interval.minutes;
+    values.second = interval.seconds;
     values.minTemp = v.minTemp;
     values.maxTemp = v.maxTemp;
     values.iceTemp = v.iceTemp;
     values.minHumid = v.minHumid;
     values.maxHumid = v.maxHumid;
-    values.hystTemp = inUnits(FormField::HystTemp, v.hystTemp);
-    values.hystHumid = inUnits(FormField::HystHumid, v.hystHumid);
+    values.hystTemp = BlockLayout::inUnits(FormField::HystTemp, v.hystTemp);
+    values.hystHumid = BlockLayout::inUnits(FormField::HystHumid, v.hystHumid);
     return values;
 }
 

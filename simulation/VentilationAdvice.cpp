@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "params/BlockLayout.h"
 #include "params/ParameterBlock.h"
 
 namespace {
@@ -97,8 +98,8 @@ VentilationAdvice::Result VentilationAdvice::evaluate(const Readings &readings, 
     double hystTemp = 0.0;
     double hystHumid = 0.0;
     if (previousOutcome == WouldWorsen) {
-        hystTemp = limits.hystTemp / 10.0;
-        hystHumid = limits.hystHumid / 10.0;
+        hystTemp = BlockLayout::inUnits(FormField::HystTemp, limits.hystTemp);
+        hystHumid = BlockLayout::inUnits(FormField::HystHumid, limits.hystHumid);
     }
 
     Result result;

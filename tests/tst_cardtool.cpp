@@ -81,6 +81,20 @@ QByteArray with8(std::initializer_list<std::pair<int, int>> fields, QByteArray b
     return b;
 }
 
+// The clock bytes of a moment: BCD year - 2000, month, day, hour, minute.
+QByteArray clockOf(const QDateTime &t)
+{
+    auto bcd = [](int n) { return char(((n / 10) << 4) | (n % 10)); };
+    return QByteArray() + bcd(t.date().year() - 2000) + bcd(t.date().month()) + bcd(t.date().day())
+           + bcd(t.time().hour()) + bcd(t.time().minute());
+}
+
+QByteArray withClock(QByteArray b, const QByteArray &clock)
+{
+    b.replace(20, 5, clock);
+    return b;
+}
+
 // The card file for firmware before Rev. 02, swapped by hand.
 QByteArray legacyOf(QByteArray b)
 {
@@ -154,6 +168,16 @@ QByteArray readBytes(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// Latin-1 bytes as UTF-16 little endian with its byte order mark, as Excel
+// saves "Unicode-Text".
+QByteArray utf16le(const QByteArray &latin1)
+{
+    QByteArray bytes("\xff\xfe");
+    for (const char c : latin1)
+        bytes += QByteArray(1, c) + '\0';
+    return bytes;
+}
+
 // The first offset where two blocks differ, for a readable failure.
 QString firstDifference(const QByteArray &got, const QByteArray &want)
 {
@@ -201,7 +225,7 @@ private slots:
                                         << "Unbekannte Option 'yaml'";
         QTest::newRow("missing file argument") << QStringList{"show"} << 2 << QString() << "Argumenten";
         QTest::newRow("version") << QStringList{"--version"} << 0 << "tauvo-card 2." << QString();
-        QTest::newRow("help lists the commands") << QStringList{"--help"} << 0 << "batch CSV --template" << QString();
+        QTest::newRow("help lists the commands") << QStringList{"--help"} << 0 << "batch CSV --out-dir" << QString();
         QTest::newRow("help of a command lists its options")
             << QStringList{"set", "--help"} << 0 << "--hyst-humid" << QString();
         QTest::newRow("value that is no number") << QStringList{"new", "x.dat", "--min-temp", "warm"} << 2 << QString()
@@ -222,8 +246,8 @@ private slots:
             << QStringList{"new", "x.dat", "--hyst-temp", "0.25"} << 2 << QString() << "--hyst-temp";
         QTest::newRow("clock that is no date")
             << QStringList{"new", "x.dat", "--clock", "2024-02-30T10:00"} << 2 << QString() << "--clock";
-        QTest::newRow("batch without template")
-            << QStringList{"batch", "rows.csv", "--out-dir", "."} << 2 << QString() << "--template";
+        QTest::newRow("batch without an output folder")
+            << QStringList{"batch", "rows.csv", "--template", "t.dat"} << 2 << QString() << "--out-dir";
     }
 
     void usage()
@@ -619,25 +643,15 @@ private slots:
         QTest::newRow("min first, then max: max pushes min")
             << QStringList{"--min-temp", "20", "--max-temp", "10"} << with16({{32, 900}, {34, 1000}})
             << QStringList{"--max-temp: min. Raumtemperatur: 20 °C → 9 °C (vom Partnerwert verschoben)"};
-        QTest::newRow("humidity clamped to its range")
-            << QStringList{"--min-humid", "5", "--max-humid", "95"} << with16({{36, 1000}, {38, 9000}})
-            << QStringList{"--min-humid: min. Luftfeuchte: 5 % → 10 % (außerhalb des Bereichs, begrenzt)",
-                           "--max-humid: max. Luftfeuchte: 95 % → 90 % (außerhalb des Bereichs, begrenzt)"};
+        QTest::newRow("humidity at the ends of its range") << QStringList{"--min-humid", "10", "--max-humid", "90"}
+                                                           << with16({{36, 1000}, {38, 9000}}) << QStringList();
         QTest::newRow("frost at both ends") << QStringList{"--frost", "-20"} << with16({{40, -2000}}) << QStringList();
-        QTest::newRow("frost past its range")
-            << QStringList{"--frost", "25"} << with16({{40, 2000}})
-            << QStringList{"--frost: Frostschutztemperatur: 25 °C → 20 °C (außerhalb des Bereichs, begrenzt)"};
         QTest::newRow("hystereses in tenths") << QStringList{"--hyst-temp", "0.7", "--hyst-humid", "5"}
                                               << with16({{52, 70}, {48, 5000}}) << QStringList();
-        QTest::newRow("hysteresis past 5.0")
-            << QStringList{"--hyst-temp", "6.5"} << with16({{52, 500}})
-            << QStringList{"--hyst-temp: Hysterese Temperatur: 6.5 K → 5.0 K (außerhalb des Bereichs, begrenzt)"};
         QTest::newRow("correction none") << QStringList{"--correction", "none"} << with16({{58, -199}})
                                          << QStringList();
-        QTest::newRow("correction clamped")
-            << QStringList{"--correction", "250"} << with16({{58, 199}})
-            << QStringList{"--correction: Zeitkorrektur: 250 Min/Tag → 199 Min/Tag (außerhalb des Bereichs, "
-                           "begrenzt)"};
+        QTest::newRow("correction at its top")
+            << QStringList{"--correction", "199"} << with16({{58, 199}}) << QStringList();
         QTest::newRow("interval as H:MM:SS")
             << QStringList{"--interval", "1:00:30"} << with16({{56, 3630}}) << QStringList();
         QTest::newRow("interval in seconds below a minute")
@@ -648,37 +662,17 @@ private slots:
         QTest::newRow("90 s keeps the minute")
             << QStringList{"--interval", "90s"} << with16({{56, 60}})
             << QStringList{"--interval: Intervall: 00:01:30 → 00:01:00 (Intervallregel)"};
-        QTest::newRow("2 h 30 min becomes 2 h")
-            << QStringList{"--interval", "150m"} << with16({{56, 7200}})
-            << QStringList{"--interval: Intervall: 02:30:00 → 02:00:00 (Intervallregel)"};
-        QTest::newRow("zero becomes 1 s") << QStringList{"--interval", "0:00:00"} << with16({{56, 1}})
-                                          << QStringList{"--interval: Intervall: 00:00:00 → 00:00:01 (Intervallregel)"};
-        QTest::newRow("3 h clamped to 2 h")
-            << QStringList{"--interval", "3h"} << with16({{56, 7200}})
-            << QStringList{"--interval: Intervall: 03:00:00 → 02:00:00 (außerhalb des Bereichs, begrenzt)"};
+        QTest::newRow("1 h 30 min 15 s keeps the minutes")
+            << QStringList{"--interval", "1:30:15"} << with16({{56, 5400}})
+            << QStringList{"--interval: Intervall: 01:30:15 → 01:30:00 (Intervallregel)"};
         QTest::newRow("60 s is one minute") << QStringList{"--interval", "60s"} << with16({{56, 60}}) << QStringList();
-        QTest::newRow("596524 h is clamped, not wrapped")
-            << QStringList{"--interval", "596524h"} << with16({{56, 7200}})
-            << QStringList{"--interval: Intervall: 596524:00:00 → 02:00:00 (außerhalb des Bereichs, begrenzt)"};
-        QTest::newRow("hours past any number are clamped")
-            << QStringList{"--interval", "18446744073709551616h"} << with16({{56, 7200}})
-            << QStringList{"--interval: Intervall: 18446744073709551616h → 02:00:00 (außerhalb des Bereichs, "
-                           "begrenzt)"};
+        QTest::newRow("interval as a spreadsheet's H:MM")
+            << QStringList{"--interval", "00:15"} << with16({{56, 900}}) << QStringList();
         QTest::newRow("decimal comma") << QStringList{"--hyst-temp", "1,5", "--hyst-humid", "0,3"}
                                        << with16({{52, 150}, {48, 300}}) << QStringList();
-        QTest::newRow("clock with a space and seconds")
-            << QStringList{"--clock", "2024-03-01 08:30:45"}
-            << with8({{20, 0x24}, {21, 0x03}, {22, 0x01}, {23, 0x08}, {24, 0x30}}) << QStringList();
         QTest::newRow("the last of a repeated option wins")
             << QStringList{"--interval", "2h", "--frost", "3", "--interval", "10s"} << with16({{56, 10}, {40, 300}})
             << QStringList();
-
-        QByteArray clock = with8({{20, 0x24}, {21, 0x03}, {22, 0x01}, {23, 0x08}, {24, 0x30}});
-        QTest::newRow("clock") << QStringList{"--clock", "2024-03-01T08:30"} << clock << QStringList();
-        QTest::newRow("clock year beyond 2099")
-            << QStringList{"--clock", "2100-01-01T00:00"}
-            << with8({{20, 0xFF}, {21, 0x01}, {22, 0x01}, {23, 0x00}, {24, 0x00}})
-            << QStringList{"--clock: Datum: das Jahr 2100 lässt sich auf der Karte nicht speichern, sie liest 2255"};
 
         QByteArray names = defaultBlock();
         putText(names, 448, 48, "K\xfchlraum 3");
@@ -706,29 +700,136 @@ private slots:
         QFETCH(QStringList, messages);
         const QString out = path("new.dat");
         QFile::remove(out);
+        const QDateTime before = QDateTime::currentDateTime();
         const Result r = runTool(QStringList{"new", out} + options);
+        const QDateTime after = QDateTime::currentDateTime();
         QCOMPARE(r.err, messages);
         QCOMPARE(r.exitCode, 0);
+        // The built-in block with the clock of the moment it was made.
         const QByteArray got = readBytes(out);
-        QVERIFY2(got == expected, qPrintable(firstDifference(got, expected)));
+        const QByteArray wanted =
+            withClock(expected, got.mid(20, 5) == clockOf(after) ? clockOf(after) : clockOf(before));
+        QVERIFY2(got == wanted, qPrintable(firstDifference(got, wanted)));
     }
 
-    void newClockNow()
+    // The clock a device sets itself by: now for a new file and a card
+    // unless told otherwise, the file's own for set; a clock far from now
+    // on its way to a device gets one warning line.
+    void clock_data()
     {
-        const QString out = path("now.dat");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("clock"); // yyyy-MM-dd HH:mm, or "now"
+        QTest::addColumn<bool>("warned");
+
+        const QString project = "2015-12-15 15:17";
+        const QDateTime soon = QDateTime::currentDateTime().addSecs(3 * 3600);
+        const QString soonText = soon.toString("yyyy-MM-ddTHH:mm");
+        QTest::newRow("card without --clock: now") << "card" << QStringList() << "now" << false;
+        QTest::newRow("card --clock now") << "card" << QStringList{"--clock", "now"} << "now" << false;
+        QTest::newRow("card --clock keep: the project's, with a warning")
+            << "card" << QStringList{"--clock", "keep"} << project << true;
+        QTest::newRow("card with a clock within a day")
+            << "card" << QStringList{"--clock", soonText} << soon.toString("yyyy-MM-dd HH:mm") << false;
+        QTest::newRow("card with a clock years away")
+            << "card" << QStringList{"--clock", "2024-03-01T08:30"} << "2024-03-01 08:30" << true;
+        QTest::newRow("new without --clock: now") << "new" << QStringList() << "now" << false;
+        QTest::newRow("new --clock keep: the built-in one")
+            << "new" << QStringList{"--clock", "keep"} << project << true;
+        QTest::newRow("new with a space and seconds")
+            << "new" << QStringList{"--clock", "2024-03-01 08:30:45"} << "2024-03-01 08:30" << true;
+        QTest::newRow("set keeps the file's clock") << "set" << QStringList() << project << false;
+        QTest::newRow("set --clock now") << "set" << QStringList{"--clock", "now"} << "now" << false;
+    }
+
+    void clock()
+    {
+        QFETCH(QString, command);
+        QFETCH(QStringList, options);
+        QFETCH(QString, clock);
+        QFETCH(bool, warned);
+        const QString project = path("clock.dat");
+        QVERIFY(writeBytes(project, defaultBlock()));
+        QTemporaryDir drive;
+        QStringList arguments{command, project};
+        if (command == "card")
+            arguments << drive.path();
+        const QString written = command == "card" ? drive.filePath("TAUVOSET.DAT") : project;
         const QDateTime before = QDateTime::currentDateTime();
-        const Result r = runTool({"new", out, "--clock", "now"});
+        const Result r = runTool(arguments + options);
         const QDateTime after = QDateTime::currentDateTime();
         QCOMPARE(r.exitCode, 0);
-        const QByteArray got = readBytes(out);
-        QCOMPARE(got.size(), 512);
-        auto bcd = [](int n) { return char(((n / 10) << 4) | (n % 10)); };
-        auto clockOf = [&bcd](const QDateTime &t) {
-            return QByteArray() + bcd(t.date().year() - 2000) + bcd(t.date().month()) + bcd(t.date().day())
-                   + bcd(t.time().hour()) + bcd(t.time().minute());
-        };
-        const QByteArray clock = got.mid(20, 5);
-        QVERIFY(clock == clockOf(before) || clock == clockOf(after));
+        const QByteArray got = readBytes(written).mid(20, 5);
+        if (clock == "now")
+            QVERIFY(got == clockOf(before) || got == clockOf(after));
+        else
+            QCOMPARE(got.toHex(' '), clockOf(QDateTime::fromString(clock, "yyyy-MM-dd HH:mm")).toHex(' '));
+        const QStringList warning{"Warnung: die Uhr steht auf "
+                                  + QDateTime::fromString(clock, "yyyy-MM-dd HH:mm").toString("dd.MM.yyyy HH:mm")
+                                  + ", mehr als einen Tag von jetzt entfernt"};
+        QCOMPARE(r.err, warned ? warning : QStringList());
+    }
+
+    // A value given explicitly outside its range is a typo: refused with
+    // its range, exit 1, and nothing written.
+    void outOfRange_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("error");
+
+        QTest::newRow("minimum temperature 45")
+            << "new" << QStringList{"--min-temp", "45"} << "--min-temp: \"45\" liegt außerhalb des Bereichs 0 bis 39";
+        QTest::newRow("frost -25") << "new" << QStringList{"--frost", "-25"}
+                                   << "--frost: \"-25\" liegt außerhalb des Bereichs -20 bis 20";
+        QTest::newRow("humidity below its range") << "new" << QStringList{"--min-humid", "5 %"}
+                                                  << "--min-humid: \"5 %\" liegt außerhalb des Bereichs 10 bis 89";
+        QTest::newRow("hysteresis past 5.0") << "new" << QStringList{"--hyst-temp", "6,5"}
+                                             << "--hyst-temp: \"6,5\" liegt außerhalb des Bereichs 0.0 bis 5.0";
+        QTest::newRow("correction 250") << "new" << QStringList{"--correction", "250"}
+                                        << "--correction: \"250\" liegt außerhalb des Bereichs -199 bis 199";
+        QTest::newRow("interval 2 h 30 min")
+            << "new" << QStringList{"--interval", "150m"}
+            << "--interval: \"150m\" liegt außerhalb des Bereichs 00:00:01 bis 02:00:00";
+        QTest::newRow("interval zero") << "new" << QStringList{"--interval", "0:00:00"}
+                                       << "--interval: \"0:00:00\" liegt außerhalb des Bereichs 00:00:01 bis 02:00:00";
+        QTest::newRow("hours past any number, not wrapped")
+            << "new" << QStringList{"--interval", "18446744073709551616h"}
+            << "--interval: \"18446744073709551616h\" liegt außerhalb des Bereichs";
+        QTest::newRow("year beyond the card's") << "new" << QStringList{"--clock", "2100-01-01T00:00"}
+                                                << "--clock: \"2100-01-01T00:00\" liegt außerhalb des Bereichs "
+                                                   "Jahr 2000 bis 2099";
+        QTest::newRow("set keeps the file")
+            << "set" << QStringList{"--max-temp", "41"} << "--max-temp: \"41\" liegt außerhalb des Bereichs 1 bis 40";
+        QTest::newRow("card writes no card") << "card" << QStringList{"--clock", "1999-12-31T23:59"}
+                                             << "--clock: \"1999-12-31T23:59\" liegt außerhalb des Bereichs";
+        QTest::newRow("batch option") << "batch" << QStringList{"--frost", "21"}
+                                      << "--frost: \"21\" liegt außerhalb des Bereichs -20 bis 20";
+    }
+
+    void outOfRange()
+    {
+        QFETCH(QString, command);
+        QFETCH(QStringList, options);
+        QFETCH(QString, error);
+        QTemporaryDir work;
+        const QString project = work.filePath("project.dat");
+        QVERIFY(writeBytes(project, defaultBlock()));
+        QVERIFY(writeBytes(work.filePath("rows.csv"), "file\na.dat\n"));
+        QStringList arguments{command};
+        if (command == "new")
+            arguments << work.filePath("new.dat");
+        else if (command == "set")
+            arguments << project;
+        else if (command == "card")
+            arguments << project << work.path();
+        else
+            arguments << work.filePath("rows.csv") << "--out-dir" << work.path();
+        const Result r = runTool(arguments + options);
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(!r.err.isEmpty() && r.err.first().startsWith(error), qPrintable(r.err.join('\n')));
+        QCOMPARE(QDir(work.path()).entryList(QDir::Files), (QStringList{"project.dat", "rows.csv"}));
+        QCOMPARE(readBytes(project), defaultBlock());
     }
 
     void setFile_data()
@@ -846,7 +947,8 @@ private slots:
         QVERIFY(writeBytes(file, project));
         QTemporaryDir drive;
         QVERIFY(drive.isValid());
-        const Result r = runTool(QStringList{"card", file, drive.path() + (trailingSeparator ? "/" : "")} + options);
+        const Result r = runTool(
+            QStringList{"card", file, drive.path() + (trailingSeparator ? "/" : ""), "--clock", "keep"} + options);
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(QDir(drive.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"TAUVOSET.DAT"});
         const QByteArray got = readBytes(drive.filePath("TAUVOSET.DAT"));
@@ -897,21 +999,21 @@ private slots:
     void standardStreams()
     {
         int exitCode = -1;
-        QCOMPARE(runToolWithInput({"new", "-"}, QByteArray(), &exitCode), defaultBlock());
+        QCOMPARE(runToolWithInput({"new", "-", "--clock", "keep"}, QByteArray(), &exitCode), defaultBlock());
         QCOMPARE(exitCode, 0);
         QVERIFY(!QFile::exists(path("-")));
 
         QStringList err;
         const QByteArray set =
-            runToolWithInput({"set", path("stream.dat"), "--frost", "30", "-o", "-"}, QByteArray(), &exitCode, &err);
+            runToolWithInput({"set", path("stream.dat"), "--min-temp", "30", "-o", "-"}, QByteArray(), &exitCode, &err);
         QCOMPARE(exitCode, 2); // no such file yet
         QVERIFY(set.isEmpty());
         QVERIFY(writeBytes(path("stream.dat"), defaultBlock()));
         QCOMPARE(
-            runToolWithInput({"set", path("stream.dat"), "--frost", "30", "-o", "-"}, QByteArray(), &exitCode, &err),
-            with16({{40, 2000}}));
+            runToolWithInput({"set", path("stream.dat"), "--min-temp", "30", "-o", "-"}, QByteArray(), &exitCode, &err),
+            with16({{32, 3000}, {34, 3100}}));
         QCOMPARE(exitCode, 0);
-        QCOMPARE(err, QStringList{"--frost: Frostschutztemperatur: 30 °C → 20 °C (außerhalb des Bereichs, begrenzt)"});
+        QCOMPARE(err, QStringList{"--min-temp: max. Raumtemperatur: 25 °C → 31 °C (vom Partnerwert verschoben)"});
         QCOMPARE(readBytes(path("stream.dat")), defaultBlock());
 
         const QByteArray shown = runToolWithInput({"show", "-"}, legacyOf(with16({{32, 1200}})), &exitCode);
@@ -1163,6 +1265,35 @@ private slots:
                           "\0f\0i\0l\0e\0;\0n\0a\0m\0e\0\r\0k\0.\0d\0a\0t\0;\0K\0\xfc\0c\0h\0e",
                           44)
             << none << QStringList{"k.dat"} << QList<QByteArray>{kueche} << QStringList{"CSV: gelesen als UTF-16"};
+
+        // Sheets as German Excel and LibreOffice save them: titles as the
+        // window and "show" name the fields, decimal commas, units in the
+        // cells, time cells, and the empty rows a sheet leaves at its end.
+        QByteArray flat = with16({{32, 1800}, {48, 700}, {56, 900}});
+        putText(flat, 448, 48,
+                "Wohnung 3 \xfc"
+                "ber Laden");
+        putText(flat, 496, 16, "OG links");
+        QTest::newRow("German Excel: Windows-1252, CRLF, German titles, commas, units")
+            << QByteArray("Datei;Ger\xe4tename;Standort;min. Raumtemperatur;Hysterese Feuchte;Intervall\r\n"
+                          "w3.dat;Wohnung 3 \xfc"
+                          "ber Laden;OG links;18,0;0,7 g/kg;00:15\r\n"
+                          ";;;;;\r\n")
+            << none << QStringList{"w3.dat"} << QList<QByteArray>{flat}
+            << QStringList{"CSV: kein gültiges UTF-8, gelesen als Windows-1252"};
+        QTest::newRow("titles regardless of case, with the colon show prints") << QByteArray(
+            "DATEI,NAME,Min-Temp,max. luftfeuchte:,FROSTSCHUTZTEMPERATUR\nk.dat,K,19 \xc2\xb0"
+            "C,60 %,-3\n") << none << QStringList{"k.dat"} << QList<QByteArray>{[] {
+            QByteArray b = with16({{32, 1900}, {38, 6000}, {40, -300}});
+            putText(b, 448, 48, "K");
+            return b;
+        }()} << none;
+        QTest::newRow("Unicode-Text: UTF-16 with tabs, CRLF and an empty last row")
+            << utf16le("Datei\tmax. Raumtemperatur\tHysterese Temperatur\tIntervall\r\n"
+                       "u.dat\t30\t1,5 K\t1:00:00\r\n"
+                       "\t\t\t\r\n")
+            << none << QStringList{"u.dat"} << QList<QByteArray>{with16({{34, 3000}, {52, 150}, {56, 3600}})}
+            << QStringList{"CSV: gelesen als UTF-16"};
         QTest::newRow("CR-only line ends and a decimal comma")
             << QByteArray("file;hyst-temp;hyst-humid\ra.dat;1,5;\rb.dat;;0,3\r") << none
             << QStringList{"a.dat", "b.dat"} << QList<QByteArray>{with16({{52, 150}}), with16({{48, 300}})} << none;
@@ -1204,8 +1335,21 @@ private slots:
             << QByteArray("file,min-temp\na.dat,10\nb.dat,warm\n") << "Zeile 3: --min-temp: \"warm\"" << 1;
         QTest::newRow("line number counts lines of quoted fields")
             << QByteArray("file,name,frost\na.dat,\"zwei\nZeilen\",1\nb.dat,x,kalt\n") << "Zeile 4: --frost" << 1;
-        QTest::newRow("unknown column") << QByteArray("file,colour\na.dat,red\n")
-                                        << "Zeile 1: unbekannte Spalte \"colour\"" << 1;
+        QTest::newRow("unknown column lists the accepted titles")
+            << QByteArray("file,colour\na.dat,red\n")
+            << "Zeile 1: unbekannte Spalte \"colour\"; bekannt sind: file, Datei, name, Gerätename, place, "
+               "Installationsort, Standort, clock, Datum, correction, Zeitkorrektur, interval, Intervall, min-temp, "
+               "min. Raumtemperatur, max-temp, max. Raumtemperatur, frost, Frostschutztemperatur, min-humid, "
+               "min. Luftfeuchte, max-humid, max. Luftfeuchte, hyst-temp, Hysterese Temperatur, hyst-humid, "
+               "Hysterese Feuchte"
+            << 1;
+        QTest::newRow("an option and its German title are one column")
+            << QByteArray("Datei;place;Standort\na.dat;x;y\n") << "Zeile 1: Spalte \"Standort\" kommt doppelt vor" << 1;
+        QTest::newRow("a cell outside its range")
+            << QByteArray("file;min-temp\na.dat;10\nb.dat;45\n")
+            << "Zeile 3: --min-temp: \"45\" liegt außerhalb des Bereichs 0 bis 39" << 1;
+        QTest::newRow("the unit of another field")
+            << QByteArray("file;min-temp\na.dat;18 %\n") << "Zeile 2: --min-temp: \"18 %\" ist kein gültiger Wert" << 1;
         QTest::newRow("no file column") << QByteArray("name\nx\n") << "Zeile 1: die Spalte \"file\" fehlt" << 1;
         QTest::newRow("same file twice") << QByteArray("file\na.dat\na.dat\n")
                                          << "Zeile 3: die Datei \"a.dat\" steht schon in einer früheren Zeile" << 1;
@@ -1262,7 +1406,7 @@ private slots:
         QVERIFY(writeBytes(csvFile, "file\na.dat\n" + longName.toLatin1() + "\nc.dat\n"));
         QVERIFY(writeBytes(templateFile, defaultBlock()));
         QVERIFY(writeBytes(out.filePath("c.dat"), "old"));
-        const Result r = runTool({"batch", csvFile, "--template", templateFile, "--out-dir", out.path()});
+        const Result r = runTool({"batch", csvFile, "--template", templateFile, "--out-dir", out.path(), "--force"});
         QCOMPARE(r.exitCode, 2);
         QCOMPARE(r.err, (QStringList{csvFile + ": Zeile 3: " + out.filePath(longName)
                                          + ": nicht geschrieben: Ein-/Ausgabefehler (Fehlernummer 36)",
@@ -1270,6 +1414,75 @@ private slots:
         QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{"c.dat"});
         QCOMPARE(readBytes(out.filePath("c.dat")), QByteArray("old"));
+    }
+
+    // A second run of the same sheet leaves a file edited by hand since
+    // the first as it is, and says which files stand in the way; --force
+    // replaces them.
+    void batchKeepsExistingFiles()
+    {
+        QTemporaryDir out;
+        const QString csvFile = path("rows.csv");
+        QVERIFY(writeBytes(csvFile, "file;max-temp\na.dat;30\nb.dat;31\n"));
+        const QStringList run{"batch", csvFile, "--out-dir", out.path()};
+        QCOMPARE(runTool(run).exitCode, 0);
+        const QByteArray edited = with16({{34, 2700}});
+        QVERIFY(writeBytes(out.filePath("b.dat"), edited));
+
+        const Result again = runTool(run);
+        QCOMPARE(again.exitCode, 1);
+        QCOMPARE(again.err,
+                 (QStringList{out.filePath("a.dat") + ": besteht schon", out.filePath("b.dat") + ": besteht schon",
+                              "Keine Datei geschrieben; --force ersetzt vorhandene Dateien."}));
+        QCOMPARE(readBytes(out.filePath("b.dat")), edited);
+        QCOMPARE(readBytes(out.filePath("a.dat")), with16({{34, 3000}}));
+
+        // A link at a row's name stands there too, and so does its file.
+        QVERIFY(writeBytes(path("elsewhere.dat"), "mine"));
+        QVERIFY(QFile::link(path("elsewhere.dat"), out.filePath("c.dat")));
+        QVERIFY(writeBytes(csvFile, "file\nc.dat\n"));
+        QCOMPARE(runTool(run).err.first(), out.filePath("c.dat") + ": besteht schon");
+        QCOMPARE(readBytes(path("elsewhere.dat")), QByteArray("mine"));
+
+        QVERIFY(writeBytes(csvFile, "file;max-temp\na.dat;30\nb.dat;31\n"));
+        const Result forced = runTool(run + QStringList{"--force"});
+        QCOMPARE(forced.err, QStringList());
+        QCOMPARE(forced.exitCode, 0);
+        QCOMPARE(readBytes(out.filePath("b.dat")), with16({{34, 3100}}));
+    }
+
+    // Without --template a batch starts from the built-in set, as "new"
+    // does, but keeps its clock; the output folder is made when its
+    // parent exists.
+    void batchOutputFolder_data()
+    {
+        QTest::addColumn<QString>("outDir"); // below a fresh folder
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("missing folder is made") << "new" << 0 << QString();
+        QTest::newRow("missing folder given with a slash") << "new/" << 0 << QString();
+        QTest::newRow("folder and parent missing") << "no/new" << 2 << "no/new: Ordner fehlt";
+        QTest::newRow("a file") << "file" << 2 << "file: ist kein Ordner";
+    }
+
+    void batchOutputFolder()
+    {
+        QFETCH(QString, outDir);
+        QFETCH(int, exitCode);
+        QFETCH(QString, error);
+        QTemporaryDir work;
+        QVERIFY(writeBytes(work.filePath("file"), "x"));
+        QVERIFY(writeBytes(work.filePath("rows.csv"), "Datei;Standort\nw1.dat;EG\n"));
+        const Result r = runTool({"batch", work.filePath("rows.csv"), "--out-dir", work.filePath(outDir)});
+        QCOMPARE(r.exitCode, exitCode);
+        if (exitCode != 0) {
+            QCOMPARE(r.err, QStringList{work.filePath(error)});
+            return;
+        }
+        QCOMPARE(r.err, QStringList());
+        QByteArray expected = defaultBlock();
+        putText(expected, 496, 16, "EG");
+        QCOMPARE(readBytes(work.filePath(outDir + "/w1.dat")), expected);
     }
 
     void batchProgressOnATerminal()

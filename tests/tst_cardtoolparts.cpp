@@ -4,12 +4,14 @@
 
 #include <QtTest>
 
+#include "cardtool/CardTool.h"
 #include "cardtool/CsvReader.h"
 #include "cardtool/ParameterText.h"
 #include "cardtool/ValueOptions.h"
 
 using Records = QVector<CsvReader::Record>;
 Q_DECLARE_METATYPE(CsvReader::Encoding)
+Q_DECLARE_METATYPE(ValueOptions::Verdict)
 
 class TestCardToolParts : public QObject
 {
@@ -86,6 +88,14 @@ private slots:
                                                            << QStringList{"1|file|hyst-temp", "2|x|1,5"};
         QTest::newRow("quoted line break with CR only counts a line")
             << "file,name\rx,\"a\rb\"\ry,c" << QStringList{"1|file|name", "2|x|a\nb", "4|y|c"};
+        QTest::newRow("tabs as Unicode-Text has them") << "Datei\tName\r\nx\t1,5\r\n"
+                                                       << QStringList{"1|Datei|Name", "2|x|1,5"};
+        QTest::newRow("the separator the header uses most") << "file;name;place,x\na;b,c;d\n"
+                                                            << QStringList{"1|file|name|place,x", "2|a|b,c|d"};
+        QTest::newRow("a comma on a tie, and none counted inside quotes") << "\"a;b\",c\nx,y\n"
+                                                                          << QStringList{"1|a;b|c", "2|x|y"};
+        QTest::newRow("rows of nothing but separators are skipped") << "file;a\n;\nx;1\n ; \n\"\";\n;;\n"
+                                                                    << QStringList{"1|file|a", "3|x|1"};
     }
 
     void parse()
@@ -106,65 +116,122 @@ private slots:
     {
         QTest::addColumn<QString>("option");
         QTest::addColumn<QString>("value");
-        QTest::addColumn<bool>("ok");
-        QTest::addColumn<QString>("parsed"); // number, h:m:s or the clock
+        QTest::addColumn<ValueOptions::Verdict>("verdict");
+        QTest::addColumn<QString>("parsed"); // number, h:m:s or the clock; the error when refused
+        const auto ok = ValueOptions::Accepted;
+        const auto bad = ValueOptions::Malformed;
+        const auto outside = ValueOptions::OutOfRange;
 
         QTest::newRow("tenths with a point") << "hyst-temp"
-                                             << "1.5" << true << "15";
+                                             << "1.5" << ok << "15";
         QTest::newRow("tenths with a decimal comma") << "hyst-humid"
-                                                     << "0,7" << true << "7";
-        QTest::newRow("negative with a comma") << "hyst-temp"
-                                               << "-1,5" << true << "-15";
+                                                     << "0,7" << ok << "7";
+        QTest::newRow("negative with a comma") << "frost"
+                                               << "-1,0" << ok << "-1";
         QTest::newRow("two decimals with a comma") << "hyst-temp"
-                                                   << "1,25" << false << "";
+                                                   << "1,25" << bad << "";
         QTest::newRow("a comma alone") << "hyst-temp"
-                                       << "1," << false << "";
+                                       << "1," << bad << "";
         QTest::newRow("whole numbers take no comma") << "min-temp"
-                                                     << "1,5" << false << "";
+                                                     << "1,5" << bad << "";
         QTest::newRow("60 s is one minute") << "interval"
-                                            << "60s" << true << "0:1:0";
+                                            << "60s" << ok << "0:1:0";
         QTest::newRow("seconds box at 59") << "interval"
-                                           << "0:00:59" << true << "0:0:59";
+                                           << "0:00:59" << ok << "0:0:59";
         QTest::newRow("seconds box at 60 is refused") << "interval"
-                                                      << "0:00:60" << false << "";
+                                                      << "0:00:60" << bad << "";
         QTest::newRow("minutes box at 60 is refused") << "interval"
-                                                      << "0:60:00" << false << "";
+                                                      << "0:60:00" << bad << "";
         QTest::newRow("3661 s") << "interval"
-                                << "3661s" << true << "1:1:1";
-        QTest::newRow("596524 h stays positive") << "interval"
-                                                 << "596524h" << true << "596524:0:0";
-        QTest::newRow("more hours than an int holds are capped") << "interval"
-                                                                 << "99999999999999999999h" << true << "1000000:0:0";
-        QTest::newRow("a huge hours box is capped") << "interval"
-                                                    << "4294967296:00:00" << true << "1000000:0:0";
+                                << "3661s" << ok << "1:1:1";
+        QTest::newRow("596524 h is out of range, not wrapped")
+            << "interval"
+            << "596524h" << outside << "--interval: \"596524h\" liegt außerhalb des Bereichs 00:00:01 bis 02:00:00";
+        QTest::newRow("more hours than an int holds") << "interval"
+                                                      << "99999999999999999999h" << outside
+                                                      << "--interval: \"99999999999999999999h\" liegt außerhalb des "
+                                                         "Bereichs 00:00:01 bis 02:00:00";
+        QTest::newRow("a huge hours box") << "interval"
+                                          << "4294967296:00:00" << outside
+                                          << "--interval: \"4294967296:00:00\" liegt außerhalb des Bereichs "
+                                             "00:00:01 bis 02:00:00";
+        QTest::newRow("interval as H:MM") << "interval"
+                                          << "00:15" << ok << "0:15:0";
+        QTest::newRow("interval as H:MM past an hour") << "interval"
+                                                       << "1:30" << ok << "1:30:0";
+        QTest::newRow("interval H:MM with 60 minutes") << "interval"
+                                                       << "0:60" << bad << "";
+        QTest::newRow("interval of 2:00:01") << "interval"
+                                             << "2:00:01" << outside
+                                             << "--interval: \"2:00:01\" liegt außerhalb des Bereichs 00:00:01 bis "
+                                                "02:00:00";
+        QTest::newRow("whole number with a zero fraction") << "min-temp"
+                                                           << "18,0" << ok << "18";
+        QTest::newRow("whole number with two zeros and a point") << "min-temp"
+                                                                 << "18.00" << ok << "18";
+        QTest::newRow("whole number followed by its unit") << "min-temp"
+                                                           << "18 °C" << ok << "18";
+        QTest::newRow("humidity with its unit, no space") << "max-humid"
+                                                          << "45%" << ok << "45";
+        QTest::newRow("tenths with a comma and their unit") << "hyst-humid"
+                                                            << " 0,7 g/kg " << ok << "7";
+        QTest::newRow("tenths with a second zero") << "hyst-temp"
+                                                   << "1,50 K" << ok << "15";
+        QTest::newRow("correction with its unit") << "correction"
+                                                  << "-5 Min/Tag" << ok << "-5";
+        QTest::newRow("another field's unit") << "min-temp"
+                                              << "18 %" << bad << "";
+        QTest::newRow("a unit alone") << "min-temp"
+                                      << "°C" << bad << "";
+        QTest::newRow("temperature past its range")
+            << "min-temp"
+            << "45" << outside << "--min-temp: \"45\" liegt außerhalb des Bereichs 0 bis 39";
+        QTest::newRow("frost below its range")
+            << "frost"
+            << "-25 °C" << outside << "--frost: \"-25 °C\" liegt außerhalb des Bereichs -20 bis 20";
+        QTest::newRow("both ends of a range are in it") << "max-temp"
+                                                        << "40" << ok << "40";
+        QTest::newRow("hysteresis past 5.0")
+            << "hyst-temp"
+            << "5,1" << outside << "--hyst-temp: \"5,1\" liegt außerhalb des Bereichs 0.0 bis 5.0";
+        QTest::newRow("clock keep") << "clock"
+                                    << "keep" << ok << "";
+        QTest::newRow("clock in 2100")
+            << "clock"
+            << "2100-01-01T00:00" << outside
+            << "--clock: \"2100-01-01T00:00\" liegt außerhalb des Bereichs Jahr 2000 bis 2099";
         QTest::newRow("clock with T") << "clock"
-                                      << "2024-03-01T08:30" << true << "2024-03-01 08:30";
+                                      << "2024-03-01T08:30" << ok << "2024-03-01 08:30";
         QTest::newRow("clock with a space") << "clock"
-                                            << "2024-03-01 08:30" << true << "2024-03-01 08:30";
+                                            << "2024-03-01 08:30" << ok << "2024-03-01 08:30";
         QTest::newRow("clock with seconds") << "clock"
-                                            << "2024-03-01T08:30:59" << true << "2024-03-01 08:30";
+                                            << "2024-03-01T08:30:59" << ok << "2024-03-01 08:30";
         QTest::newRow("clock with a space and seconds") << "clock"
-                                                        << "2024-03-01 23:59:00" << true << "2024-03-01 23:59";
+                                                        << "2024-03-01 23:59:00" << ok << "2024-03-01 23:59";
         QTest::newRow("clock second 60") << "clock"
-                                         << "2024-03-01T08:30:60" << false << "";
+                                         << "2024-03-01T08:30:60" << bad << "";
         QTest::newRow("clock with two spaces") << "clock"
-                                               << "2024-03-01  08:30" << false << "";
+                                               << "2024-03-01  08:30" << bad << "";
         QTest::newRow("clock 30 February") << "clock"
-                                           << "2024-02-30 08:30" << false << "";
+                                           << "2024-02-30 08:30" << bad << "";
     }
 
     void values()
     {
         QFETCH(QString, option);
         QFETCH(QString, value);
-        QFETCH(bool, ok);
+        QFETCH(ValueOptions::Verdict, verdict);
         QFETCH(QString, parsed);
         ValueOptions::Change change;
         QString error;
-        QCOMPARE(ValueOptions::parse(option, value, &change, &error), ok);
-        if (!ok) {
+        QCOMPARE(ValueOptions::parse(option, value, &change, &error), verdict);
+        if (verdict == ValueOptions::Malformed) {
             QVERIFY2(error.startsWith("--" + option + ": \"" + value.trimmed() + "\" ist kein gültiger Wert"),
                      qPrintable(error));
+            return;
+        }
+        if (verdict == ValueOptions::OutOfRange) {
+            QCOMPARE(error, parsed);
             return;
         }
         QString got;
@@ -180,16 +247,81 @@ private slots:
         QCOMPARE(got, parsed);
     }
 
-    void hugeIntervalMessage()
+    // Column titles of a batch file: the option names and the labels
+    // "show" prints, regardless of case.
+    void titles_data()
     {
-        // The message names the value as given, not a wrapped number.
-        FormModel form;
-        ValueOptions::Change change;
-        QString error;
-        QVERIFY(ValueOptions::parse("interval", "596524h", &change, &error));
-        QCOMPARE(ValueOptions::apply(form, change),
-                 QStringList{"Intervall: 596524:00:00 → 02:00:00 (außerhalb des Bereichs, begrenzt)"});
-        QCOMPARE(form.interval().total(), 7200);
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("option"); // empty for none
+        QTest::newRow("option name") << "min-temp"
+                                     << "min-temp";
+        QTest::newRow("option name in capitals") << "MIN-TEMP"
+                                                 << "min-temp";
+        QTest::newRow("label") << "min. Raumtemperatur"
+                               << "min-temp";
+        QTest::newRow("label in capitals, umlaut too") << "GERÄTENAME"
+                                                       << "name";
+        QTest::newRow("label with the colon show prints") << "Hysterese Feuchte:"
+                                                          << "hyst-humid";
+        QTest::newRow("the sheet's clock label") << "Datum/Uhrzeit"
+                                                 << "clock";
+        QTest::newRow("Standort beside Installationsort") << "standort"
+                                                          << "place";
+        QTest::newRow("padded") << " Intervall "
+                                << "interval";
+        QTest::newRow("the time alone sets no clock") << "Uhrzeit" << QString();
+        QTest::newRow("unknown") << "Farbe" << QString();
+        QTest::newRow("the file column is the batch's own") << "Datei" << QString();
+    }
+
+    void titles()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, option);
+        QCOMPARE(ValueOptions::optionForTitle(title), option);
+    }
+
+    void clockWarning_data()
+    {
+        QTest::addColumn<int>("hoursFromNow");
+        QTest::addColumn<bool>("warned");
+        QTest::newRow("23 h ahead") << 23 << false;
+        QTest::newRow("23 h behind") << -23 << false;
+        QTest::newRow("25 h ahead") << 25 << true;
+        QTest::newRow("25 h behind") << -25 << true;
+    }
+
+    void clockWarning()
+    {
+        QFETCH(int, hoursFromNow);
+        QFETCH(bool, warned);
+        const QDateTime now(QDate(2026, 3, 1), QTime(12, 0));
+        const QDateTime clock = now.addSecs(hoursFromNow * 3600);
+        const QString warning = ValueOptions::clockWarning(clock, now);
+        QCOMPARE(warning.isEmpty(), !warned);
+        if (warned)
+            QVERIFY2(warning.contains(clock.toString("dd.MM.yyyy HH:mm")), qPrintable(warning));
+    }
+
+    // Paths as the tool prints them: a crafted name can neither start a
+    // line of its own nor reach the terminal as a control sequence.
+    void shownPath_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("plain path with umlauts")
+            << QString("/media/sd/K\u00fcche.dat") << QString("/media/sd/K\u00fcche.dat");
+        QTest::newRow("ESC in a folder's name")
+            << QString("/tmp/\x1b]2;x\x07/a.dat") << QString("/tmp/\\x1b]2;x\\x07/a.dat");
+        QTest::newRow("line break in a name") << QString("a\nb.dat") << QString("a\\nb.dat");
+        QTest::newRow("backslash of a Windows path") << QString("E:\\TAUVOSET.DAT") << QString("E:\\\\TAUVOSET.DAT");
+    }
+
+    void shownPath()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, shown);
+        QCOMPARE(CardTool::shownPath(path), shown);
     }
 
     void escaped_data()

@@ -39,11 +39,13 @@ desktop=$prefix/share/applications/$app.desktop
 metainfo=$prefix/share/metainfo/$app.metainfo.xml
 manpage=$prefix/share/man/man1/ParameterTAUVO.1.gz
 toolpage=$prefix/share/man/man1/tauvo-card.1.gz
+manpage_de=$prefix/share/man/de/man1/ParameterTAUVO.1.gz
+toolpage_de=$prefix/share/man/de/man1/tauvo-card.1.gz
 completion=$prefix/share/bash-completion/completions/tauvo-card
 mimefile=$prefix/share/mime/packages/$app.xml
 mimetype=application/x-tauvo-parameters
 for f in "$prefix/bin/ParameterTAUVO" "$prefix/bin/tauvo-card" "$desktop" "$metainfo" "$manpage" "$toolpage" \
-         "$completion" "$mimefile" "$prefix/share/doc/parametertauvo/copyright"; do
+         "$manpage_de" "$toolpage_de" "$completion" "$mimefile" "$prefix/share/doc/parametertauvo/copyright"; do
     [ -f "$f" ] || fail "not installed: ${f#"$prefix"/}"
 done
 [ -x "$prefix/bin/ParameterTAUVO" ] || fail "bin/ParameterTAUVO is not executable"
@@ -120,7 +122,8 @@ done
 if grep -n "@[A-Z_]*@" "$metainfo"; then
     fail "placeholder left in the metainfo"
 fi
-for entry in "$manpage PARAMETERTAUVO" "$toolpage TAUVO-CARD"; do
+for entry in "$manpage PARAMETERTAUVO" "$toolpage TAUVO-CARD" "$manpage_de PARAMETERTAUVO" \
+             "$toolpage_de TAUVO-CARD"; do
     file=${entry% *}
     title=${entry##* }
     name=${file##*/}
@@ -130,6 +133,15 @@ for entry in "$manpage PARAMETERTAUVO" "$toolpage TAUVO-CARD"; do
     if echo "$page" | grep -n "@[A-Z_]*@"; then
         fail "placeholder left in $name"
     fi
+    # One source holds both languages; each page gets its own lines only.
+    if echo "$page" | grep -n "^\(en\|de\): "; then
+        fail "a language mark is left in $name"
+    fi
+    case $file in
+    */de/*) section=BESCHREIBUNG ;;
+    *) section=DESCRIPTION ;;
+    esac
+    echo "$page" | grep -q "^\.SH $section\$" || fail "$file has no section $section"
     if command -v groff >/dev/null 2>&1; then
         warnings=$(echo "$page" | groff -man -ww -z -Tutf8 2>&1)
         [ -z "$warnings" ] || { echo "$warnings"; fail "groff warns about $name"; }
@@ -139,6 +151,22 @@ for entry in "$manpage PARAMETERTAUVO" "$toolpage TAUVO-CARD"; do
         [ -z "$warnings" ] || { echo "$warnings"; fail "man warns about $name"; }
     fi
 done
+
+# A German user's man finds the German page, anyone else's the English one.
+# man looks by the locale it can set, so the German locale is built into a
+# folder of its own when the machine has none (Debian: locales).
+if command -v man >/dev/null 2>&1; then
+    locales=$(mktemp -d)
+    if localedef -i de_DE -f UTF-8 "$locales/de_DE.UTF-8" >/dev/null 2>&1; then
+        got=$(LOCPATH=$locales LANG=de_DE.UTF-8 LC_ALL= LANGUAGE= MANPATH="$prefix/share/man" man -w tauvo-card 2>&1)
+        [ "$got" = "$toolpage_de" ] || fail "man under de_DE finds '$got', not the German page"
+    else
+        echo "no German locale could be built: which page man picks under de_DE is not checked (Debian: locales)"
+    fi
+    rm -rf "$locales"
+    got=$(LANG=C.UTF-8 LC_ALL= LANGUAGE= MANPATH="$prefix/share/man" man -w tauvo-card 2>&1)
+    [ "$got" = "$toolpage" ] || fail "man under C finds '$got', not the English page"
+fi
 
 # The card tool is a Qt Core program: no GUI library may come with it.
 if command -v ldd >/dev/null 2>&1; then
@@ -171,7 +199,8 @@ if [ -f /usr/share/bash-completion/bash_completion ]; then
     want="--clock --help --rev02"; expect tauvo-card card p.dat /media --
     want="--max-humid --max-temp"; expect tauvo-card set p.dat --max
     want="--out-dir"; expect tauvo-card batch rows.csv --out
-    want="now"; expect tauvo-card new out.dat --clock ""
+    want="keep now"; expect tauvo-card new out.dat --clock ""
+    want="--force"; expect tauvo-card batch rows.csv --f
     want="none"; expect tauvo-card new out.dat --correction n
 else
     echo "bash-completion is missing: the completion was only parsed (Debian: bash-completion)"

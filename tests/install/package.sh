@@ -90,7 +90,8 @@ for path in ./usr/bin/ParameterTAUVO ./usr/share/doc/$pkg/copyright \
             ./usr/share/applications/de.velmor.ParameterTAUVO.desktop \
             ./usr/share/metainfo/de.velmor.ParameterTAUVO.metainfo.xml \
             ./usr/share/man/man1/ParameterTAUVO.1.gz ./usr/bin/tauvo-card \
-            ./usr/share/man/man1/tauvo-card.1.gz ./usr/share/bash-completion/completions/tauvo-card \
+            ./usr/share/man/man1/tauvo-card.1.gz ./usr/share/man/de/man1/tauvo-card.1.gz \
+            ./usr/share/man/de/man1/ParameterTAUVO.1.gz ./usr/share/bash-completion/completions/tauvo-card \
             ./usr/share/mime/packages/de.velmor.ParameterTAUVO.xml; do
     grep -q " $path\$" "$work/contents" || fail "$path is not in the package"
 done

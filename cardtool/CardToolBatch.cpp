@@ -1,0 +1,328 @@
+// The subcommand that writes one project file per row of a spreadsheet:
+// batch.
+
+#include "cardtool/CardTool.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+
+#include "cardtool/CardFile.h"
+#include "cardtool/Console.h"
+#include "cardtool/ParameterText.h"
+#include "params/FileBatch.h"
+#include "params/FormModel.h"
+#include "params/SafeFileAccess.h"
+
+namespace {
+
+// The titles of the column that names the file to write.
+const char *const FileTitles[] = {"file", "Datei"};
+
+// The key of the file column among the options' names.
+const QLatin1String FileColumn("file");
+
+// A batch file of a few thousand rows is some hundred kilobytes.
+constexpr int LargestCsv = 16 * 1024 * 1024;
+
+bool isFileTitle(const QString &title)
+{
+    for (const char *name : FileTitles) {
+        if (title.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+// What the header's columns stand for: the file column and, for every
+// other column, the option it sets.
+struct Columns
+{
+    int file = -1;
+    QStringList options; // per column; FileColumn for the file's
+};
+
+Columns columnsOf(const CsvReader::Record &header, QStringList *errors)
+{
+    Columns columns;
+    QSet<QString> seen;
+    for (int i = 0; i < header.fields.size(); ++i) {
+        const QString title = header.fields.at(i).trimmed();
+        const QString option = isFileTitle(title) ? QString(FileColumn) : ValueOptions::optionForTitle(title);
+        columns.options << option;
+        if (option.isEmpty()) {
+            QStringList known;
+            for (const char *name : FileTitles)
+                known << QLatin1String(name);
+            known << ValueOptions::titles();
+            *errors << CardTool::tr("Zeile %1: unbekannte Spalte \"%2\"; bekannt sind: %3")
+                           .arg(header.line)
+                           .arg(ParameterText::escaped(title), known.join(QStringLiteral(", ")));
+            continue;
+        }
+        if (seen.contains(option))
+            *errors << CardTool::tr("Zeile %1: Spalte \"%2\" kommt doppelt vor")
+                           .arg(header.line)
+                           .arg(ParameterText::escaped(title));
+        seen.insert(option);
+        if (option == FileColumn)
+            columns.file = i;
+    }
+    if (columns.file < 0)
+        *errors << CardTool::tr("Zeile %1: die Spalte \"file\" fehlt").arg(header.line);
+    return columns;
+}
+
+} // namespace
+
+int CardTool::runBatch(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    startParser(parser);
+    const QCommandLineOption templateOption(QStringLiteral("template"),
+                                            tr("Projektdatei, von der jede Zeile ausgeht; ohne sie die eingebauten "
+                                               "Parameter."),
+                                            tr("DATEI"));
+    const QCommandLineOption outDirOption(QStringLiteral("out-dir"),
+                                          tr("Ordner für die neuen Projektdateien; fehlt er, wird er angelegt."),
+                                          tr("ORDNER"));
+    const QCommandLineOption forceOption(QStringLiteral("force"), tr("Vorhandene Dateien ersetzen."));
+    parser.setApplicationDescription(tr("Eine Projektdatei je Zeile einer CSV-Datei schreiben: alle oder keine.\n"
+                                        "Jede Zeile geht von der Vorlage aus; dann gelten die Werte-Optionen in der\n"
+                                        "angegebenen Reihenfolge, dann die Zellen der Zeile von links nach rechts.\n"
+                                        "Die Uhr bleibt die der Vorlage, wenn sie nicht angegeben ist.\n"
+                                        "Die CSV-Datei darf UTF-8, Windows-1252 oder UTF-16 (mit BOM) sein, mit\n"
+                                        "Komma, Semikolon oder Tabulator getrennt. Vorhandene Dateien werden nur mit\n"
+                                        "--force ersetzt."));
+    parser.addPositionalArgument(arguments.at(1), tr("Der Befehl."));
+    parser.addPositionalArgument(QStringLiteral("CSV"),
+                                 tr("Kopfzeile mit der Spalte file (oder Datei) und den Werte-Optionen ohne --\n"
+                                    "oder den Namen, die show zeigt."));
+    parser.addOption(templateOption);
+    parser.addOption(outDirOption);
+    parser.addOption(forceOption);
+    parser.addOptions(ValueOptions::options());
+    QStringList args;
+    const int parsed = parseCommand(parser, arguments, &args);
+    if (parsed >= 0)
+        return parsed;
+    if (args.size() != 1)
+        return wrongCount(arguments.at(1));
+    if (!parser.isSet(outDirOption))
+        return usageError(tr("batch braucht --out-dir."));
+    BatchRun run;
+    const int given = valueChanges(parser, &run.options);
+    if (given != Success)
+        return given;
+    run.csv = args.first();
+    run.templatePath = parser.value(templateOption);
+    run.outDir = parser.value(outDirOption);
+    run.force = parser.isSet(forceOption);
+    return batch(run);
+}
+
+int CardTool::batch(const BatchRun &run)
+{
+    CardFile templateFile;
+    if (!run.templatePath.isEmpty()) {
+        templateFile = CardFile::read(run.templatePath);
+        if (!templateFile.accepted()) {
+            tell(run.templatePath, templateFile.problem());
+            return templateFile.status() == CardFile::Unreadable ? Failure : Finding;
+        }
+    }
+    bool createFolder = false;
+    if (!folderReady(run.outDir, true, &createFolder))
+        return Failure;
+
+    QVector<CsvReader::Record> records;
+    const int read = readBatchFile(run.csv, &records);
+    if (read != Success)
+        return read;
+
+    QStringList errors;
+    const CsvReader::Record header = records.takeFirst();
+    const Columns columns = columnsOf(header, &errors);
+    if (!errors.isEmpty()) {
+        for (const QString &e : qAsConst(errors))
+            tell(run.csv, e);
+        return Finding;
+    }
+
+    // Every row is checked and built before the first file is written.
+    // Each starts from the template with the options applied, in the
+    // order given; their adjustments are the same for every row and are
+    // said once.
+    FormModel start;
+    if (!run.templatePath.isEmpty())
+        reportOpening(run.templatePath, templateFile.block(), start);
+    applyChanges(start, run.options);
+
+    FileBatch outputs;
+    QSet<QString> names;
+    QStringList existing;
+    bool unwritable = false;
+    QStringList notes;
+    for (const CsvReader::Record &row : qAsConst(records)) {
+        const QString where = tr("Zeile %1").arg(row.line);
+        if (row.fields.size() != header.fields.size()) {
+            errors << tr("%1: %2 Felder statt %3").arg(where).arg(row.fields.size()).arg(header.fields.size());
+            continue;
+        }
+        const QString name = row.fields.at(columns.file).trimmed();
+        if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")
+            || name.contains(QLatin1Char('/'))) {
+            errors << tr("%1: \"%2\" ist kein Dateiname im Ausgabeordner").arg(where, ParameterText::escaped(name));
+            continue;
+        }
+        const QString target = QDir(run.outDir).filePath(name);
+        // As for a single file: a folder, pipe or device at a row's name
+        // cannot be written, and is found before anything is. A folder
+        // still to be made holds nothing.
+        if (!createFolder) {
+            const FileOutcome writable = checkFileTarget(target, LinkPolicy::FollowToRegularFile);
+            if (!writable) {
+                errors << tr("%1: %2: nicht geschrieben: %3").arg(where, shownPath(target), writable.reason());
+                unwritable = true;
+                continue;
+            }
+        }
+        if (names.contains(name)) {
+            errors << tr("%1: die Datei \"%2\" steht schon in einer früheren Zeile")
+                          .arg(where, ParameterText::escaped(name));
+            continue;
+        }
+        names.insert(name);
+        const QFileInfo present(target);
+        if (present.exists() || present.isSymLink())
+            existing << target;
+
+        QVector<ValueOptions::Change> changes;
+        bool rowOk = true;
+        for (int i = 0; i < row.fields.size(); ++i) {
+            const QString value = row.fields.at(i);
+            if (i == columns.file || value.isEmpty())
+                continue;
+            ValueOptions::Change change;
+            QString parseError;
+            if (ValueOptions::parse(columns.options.at(i), value, &change, &parseError) != ValueOptions::Accepted) {
+                errors << where + QStringLiteral(": ") + parseError;
+                rowOk = false;
+                continue;
+            }
+            changes.append(change);
+        }
+        if (!rowOk)
+            continue;
+
+        FormModel form = start;
+        for (const ValueOptions::Change &change : qAsConst(changes)) {
+            for (const QString &line : ValueOptions::apply(form, change))
+                notes << QStringLiteral("%1: %2: %3").arg(where, change.option, line);
+        }
+        outputs.add(target, form.build().toByteArray());
+    }
+    if (!errors.isEmpty()) {
+        for (const QString &e : qAsConst(errors))
+            tell(run.csv, e);
+        console.err(tr("Keine Datei geschrieben."));
+        return unwritable ? Failure : Finding;
+    }
+    // A second run of the same sheet must not undo what was changed by
+    // hand since the first.
+    if (!existing.isEmpty() && !run.force) {
+        for (const QString &path : qAsConst(existing))
+            tell(path, tr("besteht schon"));
+        console.err(tr("Keine Datei geschrieben; --force ersetzt vorhandene Dateien."));
+        return Finding;
+    }
+    for (const QString &note : qAsConst(notes))
+        tell(run.csv, note);
+    if (createFolder && !QDir().mkdir(run.outDir)) {
+        tell(run.outDir, tr("Ordner nicht angelegt"));
+        return Failure;
+    }
+    return writeBatch(outputs);
+}
+
+int CardTool::readBatchFile(const QString &csv, QVector<CsvReader::Record> *records)
+{
+    QByteArray csvBytes;
+    const FileOutcome csvRead = readRegularFile(csv, LargestCsv, &csvBytes);
+    if (!csvRead) {
+        tell(csv, tr("nicht lesbar: %1").arg(csvRead.reason()));
+        return Failure;
+    }
+    if (csvBytes.size() > LargestCsv) {
+        tell(csv, tr("abgelehnt: größer als %1 MB").arg(LargestCsv / (1024 * 1024)));
+        return Failure;
+    }
+    QString text;
+    QString error;
+    if (!decodeCsv(csv, csvBytes, &text, &error)) {
+        tell(csv, error);
+        console.err(tr("Keine Datei geschrieben."));
+        return Finding;
+    }
+    if (!CsvReader::parse(text, records, &error)) {
+        tell(csv, error);
+        return Finding;
+    }
+    if (records->isEmpty()) {
+        tell(csv, tr("keine Kopfzeile"));
+        return Finding;
+    }
+    return Success;
+}
+
+bool CardTool::decodeCsv(const QString &csv, const QByteArray &bytes, QString *text, QString *error)
+{
+    CsvReader::Encoding encoding = CsvReader::Utf8;
+    if (!CsvReader::decode(bytes, text, &encoding, error))
+        return false;
+    // Said because a guess can be wrong: a file in another code page
+    // reads as Windows-1252 too, with other letters.
+    if (encoding == CsvReader::Windows1252)
+        tell(csv, tr("kein gültiges UTF-8, gelesen als Windows-1252"));
+    else if (encoding == CsvReader::Utf16)
+        tell(csv, tr("gelesen als UTF-16"));
+    return true;
+}
+
+int CardTool::writeBatch(FileBatch &outputs)
+{
+    FileBatch::Progress progress;
+    if (console.errIsTerminal()) {
+        progress = [this](int done, int total) {
+            console.progress(tr("%1 von %2 Dateien geschrieben").arg(done).arg(total));
+        };
+    }
+    const FileBatch::Outcome outcome = outputs.write(progress);
+    console.endProgress();
+    switch (outcome) {
+    case FileBatch::Ok:
+        return Success;
+    case FileBatch::SameFile:
+        tell(outputs.failedPath(), tr("nicht geschrieben: dieselbe Datei wie %1").arg(shownPath(outputs.clashingPath())));
+        console.err(tr("Keine Datei geschrieben."));
+        return Finding;
+    case FileBatch::TargetNotRegular:
+    case FileBatch::WriteFailed:
+    case FileBatch::RenameFailed:
+        break;
+    }
+    reportNotWritten(outputs.failedPath(), outputs.failedOutcome());
+    if (outcome != FileBatch::RenameFailed) {
+        console.err(tr("Keine Datei geschrieben."));
+        return Failure;
+    }
+    const QStringList placed = outputs.placed();
+    if (placed.isEmpty()) {
+        console.err(tr("Keine Datei geschrieben."));
+    } else {
+        console.err(tr("Schon ersetzt, die übrigen nicht geschrieben:"));
+        for (const QString &path : placed)
+            console.err(shownPath(path));
+    }
+    return Failure;
+}

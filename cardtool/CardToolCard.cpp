@@ -1,0 +1,72 @@
+// The subcommand that writes the SD card's file: card.
+
+#include "cardtool/CardTool.h"
+
+#include "cardtool/Console.h"
+#include "params/CardFilePath.h"
+#include "params/FormModel.h"
+#include "params/SafeFileAccess.h"
+
+int CardTool::runCard(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    startParser(parser);
+    const QCommandLineOption rev02Option(QStringLiteral("rev02"),
+                                         tr("Für Firmware Rev. 02 schreiben (sonst die ältere Variante)."));
+    const QCommandLineOption clockOption(
+        QStringLiteral("clock"),
+        tr("Datum und Uhrzeit der Karte setzen: now für jetzt (ohne --clock), keep für die Uhr des Projekts."),
+        QStringLiteral("now|keep|YYYY-MM-DDTHH:MM[:SS]"));
+    parser.setApplicationDescription(tr("TAUVOSET.DAT auf eine SD-Karte schreiben. Das Gerät stellt seine Uhr "
+                                        "danach; sie steht auf jetzt, wenn --clock fehlt."));
+    parser.addPositionalArgument(arguments.at(1), tr("Der Befehl."));
+    parser.addPositionalArgument(tr("PROJEKT"), tr("Die Projektdatei."));
+    parser.addPositionalArgument(tr("LAUFWERK"), tr("Wurzelordner der SD-Karte."));
+    parser.addOption(rev02Option);
+    parser.addOption(clockOption);
+    QStringList args;
+    const int parsed = parseCommand(parser, arguments, &args);
+    if (parsed >= 0)
+        return parsed;
+    if (args.size() != 2)
+        return wrongCount(arguments.at(1));
+
+    // The device sets its clock from the card: without a word from the
+    // user it gets the moment the card is written, not the project's.
+    const QString clock = parser.isSet(clockOption) ? parser.value(clockOption) : QStringLiteral("now");
+    ValueOptions::Change clockChange;
+    QString error;
+    switch (ValueOptions::parse(QStringLiteral("clock"), clock, &clockChange, &error)) {
+    case ValueOptions::Accepted:
+        break;
+    case ValueOptions::Malformed:
+        return usageError(error);
+    case ValueOptions::OutOfRange:
+        console.err(error);
+        console.err(tr("Keine Datei geschrieben."));
+        return Finding;
+    }
+    return card(args.at(0), args.at(1), parser.isSet(rev02Option), clockChange);
+}
+
+int CardTool::card(const QString &project, const QString &drive, bool rev02, const ValueOptions::Change &clock)
+{
+    if (!isValidFileName(drive)) {
+        tell(drive, tr("nicht geschrieben: %1").arg(FileOutcome(FileOutcome::BadName).reason()));
+        return Failure;
+    }
+    if (!folderReady(drive, false))
+        return Failure;
+
+    FormModel form;
+    const int opened = openProject(project, form);
+    if (opened != Success)
+        return opened;
+    for (const QString &line : ValueOptions::apply(form, clock))
+        console.err(QStringLiteral("--clock: ") + line);
+    warnOfClock(form);
+
+    const ParameterBlock block = form.build();
+    const QByteArray bytes = rev02 ? block.toByteArray() : block.legacyCardVariant().toByteArray();
+    return writeBlock(cardFilePath(drive), bytes, FixedName) ? Success : Failure;
+}

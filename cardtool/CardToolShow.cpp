@@ -1,0 +1,147 @@
+// The subcommands that read files and say what they hold: show and check.
+
+#include "cardtool/CardTool.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "cardtool/CardFile.h"
+#include "cardtool/Console.h"
+#include "cardtool/ParameterText.h"
+#include "params/FormModel.h"
+
+int CardTool::runShow(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    startParser(parser);
+    const QCommandLineOption jsonOption(QStringLiteral("json"),
+                                        tr("Als JSON-Dokument mit englischen Schlüsseln ausgeben."));
+    parser.setApplicationDescription(tr("Parameter von Projekt- oder Kartendateien anzeigen."));
+    parser.addPositionalArgument(arguments.at(1), tr("Der Befehl."));
+    parser.addPositionalArgument(tr("DATEI"), tr("Projektdateien oder TAUVOSET.DAT, - für die Standardeingabe."),
+                                 tr("DATEI..."));
+    parser.addOption(jsonOption);
+    QStringList args;
+    const int parsed = parseCommand(parser, arguments, &args);
+    if (parsed >= 0)
+        return parsed;
+    return args.isEmpty() ? wrongCount(arguments.at(1)) : show(args, parser.isSet(jsonOption));
+}
+
+int CardTool::runCheck(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    startParser(parser);
+    const QCommandLineOption jsonOption(QStringLiteral("json"),
+                                        tr("Als JSON-Dokument mit englischen Schlüsseln ausgeben."));
+    const QCommandLineOption quietOption(QStringList{QStringLiteral("q"), QStringLiteral("quiet")},
+                                         tr("Nichts ausgeben für Dateien ohne Befund."));
+    parser.setApplicationDescription(tr("Prüfen, ob das Programm die Dateien unverändert öffnet."));
+    parser.addPositionalArgument(arguments.at(1), tr("Der Befehl."));
+    parser.addPositionalArgument(tr("DATEI"), tr("Projektdateien, - für die Standardeingabe."), tr("DATEI..."));
+    parser.addOption(jsonOption);
+    parser.addOption(quietOption);
+    QStringList args;
+    const int parsed = parseCommand(parser, arguments, &args);
+    if (parsed >= 0)
+        return parsed;
+    return args.isEmpty() ? wrongCount(arguments.at(1))
+                          : check(args, parser.isSet(jsonOption), parser.isSet(quietOption));
+}
+
+int CardTool::show(const QStringList &paths, bool json)
+{
+    int result = Success;
+    const bool several = paths.size() > 1;
+    QJsonArray files;
+    for (const QString &path : paths) {
+        const CardFile file = readInput(path);
+        const bool legacy = file.status() == CardFile::Legacy;
+        if (file.status() != CardFile::Current && !legacy) {
+            tell(path, file.problem());
+            result = file.status() == CardFile::Unreadable ? Failure : qMax(result, int(Finding));
+            if (json && several)
+                files.append(QJsonObject{{QStringLiteral("file"), path}, {QStringLiteral("error"), file.problem()}});
+            continue;
+        }
+        if (json) {
+            if (!several) {
+                console.outRaw(ParameterText::json(file.block(), legacy));
+                continue;
+            }
+            QJsonObject object = ParameterText::jsonObject(file.block(), legacy);
+            object.insert(QStringLiteral("file"), path);
+            files.append(object);
+            continue;
+        }
+        // Several files as blocks with their name above, like head(1).
+        if (several)
+            console.out(tr("%1:").arg(shownPath(path)));
+        for (const QString &line : ParameterText::show(file.block(), legacy))
+            console.out(several ? QStringLiteral("  ") + line : line);
+    }
+    if (json && several) {
+        const QJsonObject document{{QStringLiteral("formatVersion"), ParameterText::JsonFormatVersion},
+                                   {QStringLiteral("files"), files}};
+        console.outRaw(QJsonDocument(document).toJson(QJsonDocument::Indented));
+    }
+    return result;
+}
+
+int CardTool::check(const QStringList &paths, bool json, bool quiet)
+{
+    int result = Success;
+    const QString separator = QStringLiteral(": ");
+    QJsonArray files;
+    for (const QString &path : paths) {
+        const CardFile file = readInput(path);
+        if (!file.accepted()) {
+            const bool unreadable = file.status() == CardFile::Unreadable;
+            if (json) {
+                files.append(QJsonObject{
+                    {QStringLiteral("file"), path},
+                    {QStringLiteral("status"), unreadable ? QStringLiteral("unreadable") : QStringLiteral("refused")},
+                    {QStringLiteral("problem"), file.problem()}});
+            } else {
+                console.out(shownPath(path) + separator + file.problem());
+            }
+            result = unreadable ? Failure : qMax(result, int(Finding));
+            continue;
+        }
+        const ParameterBlock stored = file.block();
+        FormModel form;
+        form.fill(stored);
+        const QVector<ParameterText::Finding> findings =
+            ParameterText::findings(stored, form.build(), form.takeAdjustments());
+        if (!findings.isEmpty())
+            result = qMax(result, int(Finding));
+        if (findings.isEmpty() && quiet)
+            continue;
+        if (json) {
+            QJsonArray list;
+            for (const ParameterText::Finding &f : findings)
+                list.append(QJsonObject{{QStringLiteral("field"), f.key}, {QStringLiteral("text"), f.text}});
+            files.append(QJsonObject{
+                {QStringLiteral("file"), path},
+                {QStringLiteral("status"), findings.isEmpty() ? QStringLiteral("ok") : QStringLiteral("finding")},
+                {QStringLiteral("findings"), list}});
+            continue;
+        }
+        if (findings.isEmpty()) {
+            console.out(shownPath(path) + separator + tr("OK"));
+            continue;
+        }
+        QString lines;
+        for (const ParameterText::Finding &f : findings)
+            lines += shownPath(path) + separator + f.text + QLatin1Char('\n');
+        lines.chop(1);
+        console.out(lines);
+    }
+    if (json) {
+        const QJsonObject document{{QStringLiteral("formatVersion"), ParameterText::JsonFormatVersion},
+                                   {QStringLiteral("files"), files}};
+        console.outRaw(QJsonDocument(document).toJson(QJsonDocument::Indented));
+    }
+    return result;
+}
