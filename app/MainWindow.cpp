@@ -6,12 +6,12 @@
 #include <QDir>
 #include <QMessageBox>
 
-#include "app/FormScrollArea.h"
 #include "app/TenthsSliderAccessible.h"
-#include "app/WindowPlacement.h"
 #include "dialogs/AboutDialogClass.h"
 #include "dialogs/HelpDialogClass.h"
 #include "simulation/SimulationClass.h"
+#include "widgets/FormScrollArea.h"
+#include "widgets/WindowPlacement.h"
 
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent)

@@ -9,8 +9,8 @@
 #include "app/DefaultGeometry.h"
 #include "app/SettingsFileRepair.h"
 #include "app/SettingsStore.h"
-#include "app/WindowPlacement.h"
 #include "simulation/SimulationClass.h"
+#include "widgets/WindowPlacement.h"
 
 namespace {
 

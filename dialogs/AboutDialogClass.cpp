@@ -2,8 +2,8 @@
 
 #include <QFocusEvent>
 
-#include "app/FormScrollArea.h"
-#include "app/Resources.h"
+#include "widgets/FormScrollArea.h"
+#include "widgets/Resources.h"
 
 #include "dialogs/HiddenDialogClass.h"
 

@@ -1,7 +1,7 @@
 #include "dialogs/HelpDialogClass.h"
 
-#include "app/FormScrollArea.h"
-#include "app/Resources.h"
+#include "widgets/FormScrollArea.h"
+#include "widgets/Resources.h"
 
 HelpDialogClass::HelpDialogClass(QWidget *parent)
     : QDialog(parent)

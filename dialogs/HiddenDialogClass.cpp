@@ -1,7 +1,7 @@
 #include "dialogs/HiddenDialogClass.h"
 
-#include "app/FormScrollArea.h"
-#include "app/Resources.h"
+#include "widgets/FormScrollArea.h"
+#include "widgets/Resources.h"
 
 HiddenDialogClass::HiddenDialogClass(QWidget *parent)
     : QDialog(parent)

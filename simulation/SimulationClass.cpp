@@ -8,9 +8,9 @@
 #include <QTextOption>
 #include <QTimer>
 
-#include "app/FormScrollArea.h"
-#include "app/Resources.h"
-#include "app/WindowPlacement.h"
+#include "widgets/FormScrollArea.h"
+#include "widgets/Resources.h"
+#include "widgets/WindowPlacement.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <QPixmap>
 #include <QPoint>
 
-#include "app/WindowPlacement.h"
 #include "simulation/LimitKind.h"
 #include "simulation/VentilationAdvice.h"
 #include "ui_SimulationDialog.h"
+#include "widgets/WindowPlacement.h"
 
 class QLabel;
 class QTimer;

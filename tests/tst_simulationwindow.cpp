@@ -9,10 +9,10 @@
 #include <QtTest>
 
 #include "app/MainWindow.h"
-#include "app/WindowPlacement.h"
 #include "simulation/SimulationClass.h"
 #include "support/TestEnvironment.h"
 #include "support/WindowFixture.h"
+#include "widgets/WindowPlacement.h"
 
 namespace {
 
