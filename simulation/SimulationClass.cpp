@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QCloseEvent>
 #include <QFontMetricsF>
+#include <QHideEvent>
 #include <QLabel>
 #include <QTextDocument>
 #include <QTextOption>
@@ -208,6 +209,9 @@ void SimulationClass::s_humidOutChanged(int value)
 }
 
 // Lights the outcome's light on every other tick; the others stay grey.
+// Nobody sees the lights of a hidden window, so a tick that finds the
+// window hidden (it is built hidden) lets the timer sleep until the window
+// is shown, rather than waking the program once a second for nothing.
 void SimulationClass::s_timerEvent()
 {
     lightRed->setPixmap(greyPixmap);
@@ -230,6 +234,8 @@ void SimulationClass::s_timerEvent()
         }
     }
     blinkPhase = !blinkPhase;
+    if (!isVisible())
+        blinkTimer->stop();
 }
 
 void SimulationClass::updateAdvice()
@@ -318,6 +324,14 @@ void SimulationClass::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (docked)
         move(dockedPlace().frame.topLeft());
+    if (!blinkTimer->isActive())
+        blinkTimer->start();
+}
+
+void SimulationClass::hideEvent(QHideEvent *event)
+{
+    QDialog::hideEvent(event);
+    blinkTimer->stop();
 }
 
 // Closing only hides the window, so readings, limits and text survive;
