@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QMessageBox>
 
+#include "app/MenuIcons.h"
 #include "app/TenthsSliderAccessible.h"
 #include "dialogs/AboutDialogClass.h"
 #include "dialogs/HelpDialogClass.h"
@@ -17,6 +18,7 @@ MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent)
 {
     ui.setupUi(this);
+    setMenuIcons(ui);
     // A project file dropped from the file manager opens (MainWindowDrop.cpp).
     setAcceptDrops(true);
 
