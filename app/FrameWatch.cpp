@@ -4,7 +4,7 @@
 #include <QWidget>
 #include <QWindow>
 
-#include "app/WindowPlacement.h"
+#include "widgets/WindowPlacement.h"
 
 FrameWatch::FrameWatch(QWidget *window)
     : QObject(window),

@@ -7,19 +7,20 @@
 #include <QMessageBox>
 #include <QTimer>
 
-#include "app/FormScrollArea.h"
 #include "app/FrameWatch.h"
-#include "app/SliderReadout.h"
+#include "app/MenuIcons.h"
 #include "app/TenthsSliderAccessible.h"
-#include "app/WindowPlacement.h"
 #include "dialogs/AboutDialogClass.h"
 #include "dialogs/HelpDialogClass.h"
 #include "simulation/SimulationClass.h"
+#include "widgets/FormScrollArea.h"
+#include "widgets/WindowPlacement.h"
 
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent)
 {
     ui.setupUi(this);
+    setMenuIcons(ui);
     // A project file dropped from the file manager opens (MainWindowDrop.cpp).
     setAcceptDrops(true);
 

@@ -10,8 +10,8 @@
 #include "app/FrameWatch.h"
 #include "app/SettingsFileRepair.h"
 #include "app/SettingsStore.h"
-#include "app/WindowPlacement.h"
 #include "simulation/SimulationClass.h"
+#include "widgets/WindowPlacement.h"
 
 namespace {
 

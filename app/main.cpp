@@ -3,8 +3,8 @@
 #include "app/AccessibilityBus.h"
 #include "app/HighDpi.h"
 #include "app/MainWindow.h"
-#include "app/Resources.h"
 #include "app/StartUp.h"
+#include "widgets/Resources.h"
 
 int main(int argc, char **argv)
 {

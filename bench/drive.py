@@ -158,11 +158,15 @@ SETTINGS_DIR = os.path.join(".config", "Velmor GmbH")
 SETTINGS_FILE = os.path.join(SETTINGS_DIR, "ParameterTAUVO.ini")
 
 
-def start_and_close(x, program, title, idle_seconds=0, settings_check=True, settings=None):
+def start_and_close(x, program, title, idle_seconds=0, settings_check=True, settings=None, wrapper=(),
+                    wait_for_simulation=False, timeout=30):
     """Starts program with a fresh HOME (holding the given settings file
     text, if any), waits for the first paint of the window called title,
     optionally lets it sit, closes it with Alt+X and waits for it to end.
-    Returns a Run; run.settings is the settings file it left behind."""
+    wrapper is a command put in front of the program (valgrind);
+    wait_for_simulation also waits for the first paint of the simulation
+    window. Returns a Run; run.settings is the settings file it left
+    behind."""
     home = tempfile.mkdtemp(prefix="tauvo-bench-home-")
     if settings is not None:
         os.makedirs(os.path.join(home, SETTINGS_DIR))
@@ -181,17 +185,25 @@ def start_and_close(x, program, title, idle_seconds=0, settings_check=True, sett
     for _ in x.events(0):
         pass
     t0 = time.monotonic()
-    pid = os.posix_spawn(program, [program], env)
+    argv = list(wrapper) + [program]
+    pid = os.posix_spawn(argv[0], argv, env)
     pidfd = os.pidfd_open(pid)
+    run.pid = pid
     run.map = run.paint = None
     wid = None
     sim = None
-    deadline = t0 + 30
-    while run.paint is None or (idle_seconds and sim is None):
+    sim_painted = False
+    deadline = t0 + timeout
+
+    def waiting():
+        return (run.paint is None or (idle_seconds and sim is None)
+                or (wait_for_simulation and not sim_painted))
+
+    while waiting():
         if time.monotonic() > deadline:
             os.kill(pid, 9)
             os.waitpid(pid, 0)
-            sys.exit("%s: no painted window '%s' within 30 s" % (program, title))
+            sys.exit("%s: no painted window '%s' within %d s" % (program, title, timeout))
         ready, _, _ = select.select([pidfd], [], [], 0)
         if ready:
             _, status, _ = os.wait4(pid, 0)
@@ -204,7 +216,9 @@ def start_and_close(x, program, title, idle_seconds=0, settings_check=True, sett
                 sim = window
             elif kind == "damage" and window == wid and run.paint is None:
                 run.paint = time.monotonic() - t0
-            if run.paint is not None and (not idle_seconds or sim is not None):
+            elif kind == "damage" and window == sim:
+                sim_painted = True
+            if not waiting():
                 break
 
     if idle_seconds:
@@ -227,11 +241,11 @@ def start_and_close(x, program, title, idle_seconds=0, settings_check=True, sett
 
     t_close = time.monotonic()
     subprocess.run(["xdotool", "windowfocus", "--sync", str(wid), "key", "alt+x"], check=True)
-    ready, _, _ = select.select([pidfd], [], [], 30)
+    ready, _, _ = select.select([pidfd], [], [], timeout)
     if not ready:
         os.kill(pid, 9)
         os.waitpid(pid, 0)
-        sys.exit("%s did not end within 30 s of Alt+X" % program)
+        sys.exit("%s did not end within %d s of Alt+X" % (program, timeout))
     _, status, usage = os.wait4(pid, 0)
     os.close(pidfd)
     run.end = time.monotonic() - t0
@@ -325,6 +339,45 @@ def idle(x, args):
     return share
 
 
+def callgrind_total(path):
+    """The instructions a callgrind output file counts, all threads."""
+    with open(path) as f:
+        for line in f:
+            if line.startswith(("summary:", "totals:")):
+                return int(line.split()[1])
+    sys.exit("%s holds no instruction total" % path)
+
+
+def callgrind(x, args):
+    """Instruction counts of a first start of each program under callgrind
+    (its main process, all threads):
+    the steady figure to decide by on a machine whose timings scatter.
+    Both windows of the program are painted before Alt+X closes it."""
+    os.makedirs(args.callgrind_dir, exist_ok=True)
+    print("Instructions of one first start under callgrind (all threads, closed with Alt+X), %d runs each;"
+          % args.callgrind_runs)
+    print("  output files in %s" % args.callgrind_dir)
+    totals = {"prog": [], "bare": []}
+    for i in range(args.callgrind_runs):
+        for kind, program, title in (("bare", args.bare, args.bare_title), ("prog", args.program, args.title)):
+            out = os.path.join(args.callgrind_dir, "callgrind.%s.%d" % (kind, i + 1))
+            # Qt forks helper processes that valgrind follows; each writes
+            # its own file, and only the program's own process is counted.
+            wrapper = ["/usr/bin/valgrind", "--tool=callgrind", "--callgrind-out-file=" + out + ".%p"]
+            run = start_and_close(x, program, title, settings_check=(kind == "prog"), wrapper=wrapper,
+                                  wait_for_simulation=(kind == "prog"), timeout=300)
+            totals[kind].append(callgrind_total("%s.%d" % (out, run.pid)))
+    prog = statistics.median(totals["prog"]) / 1e6
+    bare = statistics.median(totals["bare"]) / 1e6
+    extra = prog - bare
+    print("  bare window  %s M" % ", ".join("%.1f" % (t / 1e6) for t in totals["bare"]))
+    print("  program      %s M" % ", ".join("%.1f" % (t / 1e6) for t in totals["prog"]))
+    verdict = "ok" if extra <= 50 else "OVER GOAL"
+    print("  medians: %.1f M vs %.1f M -> %.2fx, %.1f M beyond the bare window (goal <= 50 M: %s)"
+          % (prog, bare, prog / bare, extra, verdict))
+    return extra
+
+
 def sheet(args):
     print("Sheet: 600 dpi PDF through QPrinter (HighResolution, PdfFormat), %d alternating processes each"
           % args.runs)
@@ -365,7 +418,9 @@ def main():
     p.add_argument("--sheet", required=True)
     p.add_argument("--runs", type=int, default=10)
     p.add_argument("--idle-seconds", type=int, default=30)
-    p.add_argument("--only", choices=["startup", "idle", "sheet"], action="append")
+    p.add_argument("--callgrind-runs", type=int, default=2)
+    p.add_argument("--callgrind-dir", default=tempfile.gettempdir())
+    p.add_argument("--only", choices=["startup", "idle", "sheet", "callgrind"], action="append")
     args = p.parse_args()
     only = set(args.only or ["startup", "idle", "sheet"])
 
@@ -378,6 +433,9 @@ def main():
         print()
     if "sheet" in only:
         sheet(args)
+        print()
+    if "callgrind" in only:
+        callgrind(x, args)
         print()
 
 

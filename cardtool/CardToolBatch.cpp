@@ -303,7 +303,8 @@ int CardTool::writeBatch(FileBatch &outputs)
     case FileBatch::Ok:
         return Success;
     case FileBatch::SameFile:
-        tell(outputs.failedPath(), tr("nicht geschrieben: dieselbe Datei wie %1").arg(shownPath(outputs.clashingPath())));
+        tell(outputs.failedPath(),
+             tr("nicht geschrieben: dieselbe Datei wie %1").arg(shownPath(outputs.clashingPath())));
         console.err(tr("Keine Datei geschrieben."));
         return Finding;
     case FileBatch::TargetNotRegular:

@@ -2,8 +2,7 @@
 
 #include <QFocusEvent>
 
-#include "app/FormScrollArea.h"
-#include "app/Resources.h"
+#include "widgets/FixedDialog.h"
 
 #include "dialogs/HiddenDialogClass.h"
 
@@ -17,9 +16,6 @@ AboutDialogClass::AboutDialogClass(QWidget *parent)
     : QDialog(parent)
 {
     ui.setupUi(this);
-    sharpenPicture(ui.labelVelmor, QStringLiteral(":/res/resources/SD.png"));
-    sharpenPicture(ui.label_2, QStringLiteral(":/res/resources/velmor.png"));
-    sharpenPicture(ui.label_3, QStringLiteral(":/res/resources/qtlogo.png"));
     hiddenState = 0;
 
     // The screws count clockwise from the top left one.
@@ -30,10 +26,9 @@ AboutDialogClass::AboutDialogClass(QWidget *parent)
     for (QPushButton *screw : {ui.hiddenButtonA, ui.hiddenButtonB, ui.hiddenButtonC, ui.hiddenButtonD})
         screw->installEventFilter(this);
 
-    // On a small screen at a large scale the dialog scrolls rather than
-    // running off the screen.
-    FormScrollArea::fitFixedDialog(this, parent ? parent->screen() : screen());
-    exec();
+    FixedDialog::run(this, {{ui.labelVelmor, ":/res/resources/SD.png"},
+                            {ui.label_2, ":/res/resources/velmor.png"},
+                            {ui.label_3, ":/res/resources/qtlogo.png"}});
 }
 
 // A flat button shows no focus in every style, so a screw reached with the

@@ -1,15 +1,10 @@
 #include "dialogs/HelpDialogClass.h"
 
-#include "app/FormScrollArea.h"
-#include "app/Resources.h"
+#include "widgets/FixedDialog.h"
 
 HelpDialogClass::HelpDialogClass(QWidget *parent)
     : QDialog(parent)
 {
     ui.setupUi(this);
-    sharpenPicture(ui.label_2, QStringLiteral(":/res/resources/velmor.png"));
-    // On a small screen at a large scale the dialog scrolls rather than
-    // running off the screen.
-    FormScrollArea::fitFixedDialog(this, parent ? parent->screen() : screen());
-    exec();
+    FixedDialog::run(this, {{ui.label_2, ":/res/resources/velmor.png"}});
 }

@@ -1,15 +1,10 @@
 #include "dialogs/HiddenDialogClass.h"
 
-#include "app/FormScrollArea.h"
-#include "app/Resources.h"
+#include "widgets/FixedDialog.h"
 
 HiddenDialogClass::HiddenDialogClass(QWidget *parent)
     : QDialog(parent)
 {
     ui.setupUi(this);
-    sharpenPicture(ui.label_2, QStringLiteral(":/res/resources/bug.png"));
-    // On a small screen at a large scale the dialog scrolls rather than
-    // running off the screen.
-    FormScrollArea::fitFixedDialog(this, parent ? parent->screen() : screen());
-    exec();
+    FixedDialog::run(this, {{ui.label_2, ":/res/resources/bug.png"}});
 }

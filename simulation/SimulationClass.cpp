@@ -3,15 +3,16 @@
 #include <QAccessible>
 #include <QCloseEvent>
 #include <QFontMetricsF>
+#include <QHideEvent>
 #include <QLabel>
 #include <QTextDocument>
 #include <QTextOption>
 #include <QTimer>
 
-#include "app/FormScrollArea.h"
-#include "app/Resources.h"
-#include "app/SliderReadout.h"
-#include "app/WindowPlacement.h"
+#include "widgets/FormScrollArea.h"
+#include "widgets/Resources.h"
+#include "widgets/SliderReadout.h"
+#include "widgets/WindowPlacement.h"
 
 namespace {
 
@@ -217,6 +218,9 @@ void SimulationClass::s_humidOutChanged(int value)
 }
 
 // Lights the outcome's light on every other tick; the others stay grey.
+// Nobody sees the lights of a hidden window, so a tick that finds the
+// window hidden (it is built hidden) lets the timer sleep until the window
+// is shown, rather than waking the program once a second for nothing.
 void SimulationClass::s_timerEvent()
 {
     lightRed->setPixmap(greyPixmap);
@@ -239,6 +243,8 @@ void SimulationClass::s_timerEvent()
         }
     }
     blinkPhase = !blinkPhase;
+    if (!isVisible())
+        blinkTimer->stop();
 }
 
 void SimulationClass::updateAdvice()
@@ -327,6 +333,14 @@ void SimulationClass::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (docked)
         move(dockedPlace().frame.topLeft());
+    if (!blinkTimer->isActive())
+        blinkTimer->start();
+}
+
+void SimulationClass::hideEvent(QHideEvent *event)
+{
+    QDialog::hideEvent(event);
+    blinkTimer->stop();
 }
 
 // Closing only hides the window, so readings, limits and text survive;

@@ -5,10 +5,10 @@
 #include <QPixmap>
 #include <QPoint>
 
-#include "app/WindowPlacement.h"
 #include "simulation/LimitKind.h"
 #include "simulation/VentilationAdvice.h"
 #include "ui_SimulationDialog.h"
+#include "widgets/WindowPlacement.h"
 
 class QLabel;
 class QTimer;
@@ -64,6 +64,7 @@ protected:
     void moveEvent(QMoveEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     QLabel *createLight(const QString &name, int y);

@@ -18,6 +18,7 @@
 #include "app/MainWindow.h"
 #include "dialogs/AboutDialogClass.h"
 #include "dialogs/HelpDialogClass.h"
+#include "dialogs/HiddenDialogClass.h"
 #include "simulation/SimulationClass.h"
 #include "support/ModalDriver.h"
 #include "support/Named.h"
@@ -90,6 +91,8 @@ private slots:
     void windowsFitTheScreen();
     void everyPictureHasATwiceSizeFile();
     void windowsUseTheTwiceSizeFiles();
+    void dialogsUseTheTwiceSizeFiles_data();
+    void dialogsUseTheTwiceSizeFiles();
     void lightsSitInTheirSockets();
     void readingLinesFitTheBuiltInSize_data();
     void readingLinesFitTheBuiltInSize();
@@ -199,6 +202,56 @@ void TestHighDpi::windowsUseTheTwiceSizeFiles()
     const QImage icon = open->icon().pixmap(QSize(32, 32)).toImage();
     QCOMPARE(icon.size(), QSize(32, 32) * Scale);
     QVERIFY(meanDifference(icon, QImage(ResourceFolder + QStringLiteral("/open@2x.png"))) < 1);
+}
+
+void TestHighDpi::dialogsUseTheTwiceSizeFiles_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("picture");
+    QTest::newRow("about: SD card") << "about"
+                                    << "labelVelmor"
+                                    << "SD";
+    QTest::newRow("about: logo") << "about"
+                                 << "label_2"
+                                 << "velmor";
+    QTest::newRow("about: Qt logo") << "about"
+                                    << "label_3"
+                                    << "qtlogo";
+    QTest::newRow("help: logo") << "help"
+                                << "label_2"
+                                << "velmor";
+    QTest::newRow("hidden: beetle") << "hidden"
+                                    << "label_2"
+                                    << "bug";
+}
+
+// Each picture of the information dialogs is drawn from its twice-size
+// file: twice the pixels of the 1x file, the 1x file's size on the screen.
+void TestHighDpi::dialogsUseTheTwiceSizeFiles()
+{
+    QFETCH(QString, dialog);
+    QFETCH(QString, label);
+    QFETCH(QString, picture);
+    QPixmap shown;
+    ModalDriver driver;
+    driver.then([&](QWidget *open) {
+        shown = named<QLabel>(open, qPrintable(label))->pixmap(Qt::ReturnByValue);
+        ModalDriver::pressOk()(open);
+    });
+    QWidget parent;
+    if (dialog == QLatin1String("about"))
+        delete new AboutDialogClass(&parent);
+    else if (dialog == QLatin1String("help"))
+        delete new HelpDialogClass(&parent);
+    else
+        delete new HiddenDialogClass(&parent);
+    QVERIFY2(driver.allAnswered(), qPrintable(driver.failure()));
+
+    const QString path = ResourceFolder + QLatin1Char('/') + picture + QStringLiteral(".png");
+    QCOMPARE(shown.devicePixelRatio(), qreal(Scale));
+    QCOMPARE(shown.size(), QImageReader(path).size() * Scale);
+    QVERIFY(meanDifference(shown.toImage(), QImage(twiceSizePath(path))) < 1);
 }
 
 // The sockets are drawn into the device picture; the lights are labels at

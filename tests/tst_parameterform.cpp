@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QSlider>
 #include <QSpinBox>
 
@@ -17,6 +18,43 @@
 #include "support/Named.h"
 #include "support/TestEnvironment.h"
 #include "support/WindowFixture.h"
+
+namespace {
+
+// Whether an icon answers every request a menu or the window system makes
+// as the reference icon does: its sizes, and its pictures in each mode at
+// sizes below, at and above those of the file, handed out and painted.
+bool sameIcon(const QIcon &icon, const QIcon &reference)
+{
+    if (icon.availableSizes() != reference.availableSizes())
+        return false;
+    for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Active, QIcon::Selected}) {
+        for (const int extent : {16, 22, 32, 48}) {
+            const QSize size(extent, extent);
+            if (icon.actualSize(size, mode) != reference.actualSize(size, mode))
+                return false;
+            const QPixmap a = icon.pixmap(size, mode);
+            const QPixmap b = reference.pixmap(size, mode);
+            if (a.devicePixelRatio() != b.devicePixelRatio() || a.toImage() != b.toImage())
+                return false;
+            QImage paintedA(QSize(60, 60), QImage::Format_ARGB32_Premultiplied);
+            QImage paintedB(paintedA.size(), paintedA.format());
+            paintedA.fill(Qt::transparent);
+            paintedB.fill(Qt::transparent);
+            QPainter painterA(&paintedA);
+            QPainter painterB(&paintedB);
+            icon.paint(&painterA, QRect(QPoint(3, 5), size), Qt::AlignCenter, mode);
+            reference.paint(&painterB, QRect(QPoint(3, 5), size), Qt::AlignCenter, mode);
+            painterA.end();
+            painterB.end();
+            if (paintedA != paintedB)
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
 
 class TestParameterForm : public QObject
 {
@@ -86,24 +124,24 @@ void TestParameterForm::actions_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("shortcut");
     QTest::addColumn<QString>("toolTip");
-    QTest::addColumn<bool>("hasIcon");
+    QTest::addColumn<QString>("icon"); // its resource file; empty for none
     QTest::addColumn<bool>("checkable");
 
     // Rows of texts read best one to a line.
     // clang-format off
-    QTest::newRow("load") << "actionLoad" << "Ö&ffnen" << "Ctrl+O" << "Öffnen" << true << false;
-    QTest::newRow("save") << "actionSave" << "&Speichern" << "Ctrl+S" << "Speichern" << true << false;
-    QTest::newRow("save as") << "actionSaveAs" << "Speichern &unter" << "" << "Speichern unter" << true << false;
-    QTest::newRow("print") << "actionPrint" << "Drucken" << "Ctrl+P" << "&Drucken" << true << false;
-    QTest::newRow("pdf") << "actionExportPDF" << "Exportiere PDF" << "" << "Exportiere PDF" << true << false;
+    QTest::newRow("load") << "actionLoad" << "Ö&ffnen" << "Ctrl+O" << "Öffnen" << ":/res/resources/open.png" << false;
+    QTest::newRow("save") << "actionSave" << "&Speichern" << "Ctrl+S" << "Speichern" << ":/res/resources/save.png" << false;
+    QTest::newRow("save as") << "actionSaveAs" << "Speichern &unter" << "" << "Speichern unter" << ":/res/resources/saveas.png" << false;
+    QTest::newRow("print") << "actionPrint" << "Drucken" << "Ctrl+P" << "&Drucken" << ":/res/resources/print.png" << false;
+    QTest::newRow("pdf") << "actionExportPDF" << "Exportiere PDF" << "" << "Exportiere PDF" << ":/res/resources/exportpdf.png" << false;
     QTest::newRow("export") << "actionExport" << "&Exportiere auf SD-Karte" << ""
-                            << "Exportiere auf SD-Karte" << true << false;
-    QTest::newRow("exit") << "actionExit" << "&Beenden" << "Alt+X" << "Beenden" << true << false;
+                            << "Exportiere auf SD-Karte" << ":/res/resources/export.png" << false;
+    QTest::newRow("exit") << "actionExit" << "&Beenden" << "Alt+X" << "Beenden" << ":/res/resources/exit.png" << false;
     QTest::newRow("simulation") << "actionSimulation" << "S&imulation anzeigen" << ""
-                                << "Simulation anzeigen" << false << true;
-    QTest::newRow("dock") << "actionDock" << "An&docken" << "" << "Andocken" << false << true;
-    QTest::newRow("help") << "actionHelp" << "&Hilfe" << "F1" << "Hilfe" << true << false;
-    QTest::newRow("about") << "actionAbout" << "Über" << "" << "Über" << true << false;
+                                << "Simulation anzeigen" << "" << true;
+    QTest::newRow("dock") << "actionDock" << "An&docken" << "" << "Andocken" << "" << true;
+    QTest::newRow("help") << "actionHelp" << "&Hilfe" << "F1" << "Hilfe" << ":/res/resources/help.png" << false;
+    QTest::newRow("about") << "actionAbout" << "Über" << "" << "Über" << ":/res/resources/about.png" << false;
     // clang-format on
 }
 
@@ -116,7 +154,10 @@ void TestParameterForm::actions()
     QTEST(action->text(), "text");
     QTEST(action->shortcut().toString(QKeySequence::PortableText), "shortcut");
     QTEST(action->toolTip(), "toolTip");
-    QTEST(!action->icon().isNull(), "hasIcon");
+    QFETCH(QString, icon);
+    QCOMPARE(action->icon().isNull(), icon.isEmpty());
+    if (!icon.isEmpty())
+        QVERIFY2(sameIcon(action->icon(), QIcon(icon)), qPrintable(icon));
     QTEST(action->isCheckable(), "checkable");
     QVERIFY(action->isEnabled());
     QVERIFY(!action->isChecked());

@@ -25,13 +25,13 @@
 #include "app/DefaultGeometry.h"
 #include "app/MainWindow.h"
 #include "app/SettingsFileRepair.h"
-#include "app/WindowPlacement.h"
 #include "params/ParameterBlock.h"
 #include "simulation/SimulationClass.h"
 #include "support/Named.h"
 #include "support/PipeWatch.h"
 #include "support/TestEnvironment.h"
 #include "support/WindowFixture.h"
+#include "widgets/WindowPlacement.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <QtTest>
 
 #include "app/MainWindow.h"
-#include "app/WindowPlacement.h"
 #include "simulation/SimulationClass.h"
 #include "support/TestEnvironment.h"
 #include "support/WindowFixture.h"
+#include "widgets/WindowPlacement.h"
 
 namespace {
 
@@ -292,6 +292,28 @@ private slots:
             QVERIFY(QMetaObject::invokeMethod(timer, "timeout"));
             QCOMPARE(lights(&sim), expected);
         }
+    }
+
+    // Nobody sees the lights of a hidden window: its timer sleeps from the
+    // first tick that finds it hidden, or from hiding it, until it is shown.
+    void blinkTimerSleepsWhileHidden()
+    {
+        SimulationClass sim(nullptr);
+        QTimer *timer = sim.findChild<QTimer *>(QString(), Qt::FindDirectChildrenOnly);
+        QVERIFY(timer->isActive());
+        QVERIFY(QMetaObject::invokeMethod(timer, "timeout"));
+        QVERIFY(!timer->isActive());
+
+        sim.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sim));
+        QVERIFY(timer->isActive());
+        QVERIFY(QMetaObject::invokeMethod(timer, "timeout"));
+        QVERIFY(timer->isActive());
+
+        sim.close();
+        QVERIFY(!timer->isActive());
+        sim.show();
+        QVERIFY(timer->isActive());
     }
 
     // The timer only reads the outcome, so a new one shows on the next tick

@@ -11,9 +11,9 @@
 
 #include "app/DefaultGeometry.h"
 #include "app/MainWindow.h"
-#include "app/WindowPlacement.h"
 #include "simulation/SimulationClass.h"
 #include "support/TestEnvironment.h"
+#include "widgets/WindowPlacement.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
-#include "app/Resources.h"
+#include "widgets/Resources.h"
 
 namespace {
 

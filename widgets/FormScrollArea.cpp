@@ -1,4 +1,4 @@
-#include "app/FormScrollArea.h"
+#include "widgets/FormScrollArea.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -7,7 +7,7 @@
 #include <QStyle>
 #include <QWindow>
 
-#include "app/WindowPlacement.h"
+#include "widgets/WindowPlacement.h"
 
 FormScrollArea::FormScrollArea(QWidget *form, QWidget *parent)
     : QScrollArea(parent)

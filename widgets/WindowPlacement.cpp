@@ -1,6 +1,6 @@
-#include "app/WindowPlacement.h"
+#include "widgets/WindowPlacement.h"
 
-#include "app/FormScrollArea.h"
+#include "widgets/FormScrollArea.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "app/SliderReadout.h"
+#include "widgets/SliderReadout.h"
 
 #include <QAbstractSlider>
 #include <QLCDNumber>
