@@ -413,8 +413,9 @@ void TestSmallScreen::oversizedWindowShrinks()
     QFETCH(QRect, frame);
     start();
     QWidget *shown = mainWindow ? static_cast<QWidget *>(window) : simulation;
+    // Checked before the events run: a window that leaves the screen by
+    // no doing of the user's is soon placed again by the window itself.
     shown->setGeometry(frame);
-    settle();
     QVERIFY2(!onScreen(shown->frameGeometry()), qPrintable(describe(shown->frameGeometry())));
 
     WindowPlacement::keepOnScreen(shown);
