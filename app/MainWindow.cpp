@@ -14,6 +14,7 @@
 #include "dialogs/HelpDialogClass.h"
 #include "simulation/SimulationClass.h"
 #include "widgets/FormScrollArea.h"
+#include "widgets/SliderReadout.h"
 #include "widgets/WindowPlacement.h"
 
 MainWindow::MainWindow(QWidget *parent)
