@@ -314,7 +314,9 @@ void TestHostileTargets::toolWrites()
         const QByteArray name = hostile == HostileTarget::BadName ? QByteArray("M\xfcll.dat")
                                                                   : QFileInfo(p).fileName().toUtf8();
         QVERIFY(writeFile(rows, "file\n" + name + "\n"));
-        args = QStringList{"batch", rows, "--template", good, "--out-dir", cases.path() + QStringLiteral("/here")};
+        // Each case stands where the row's file goes: replacing it is asked for.
+        args = QStringList{"batch",  rows, "--template", good, "--out-dir", cases.path() + QStringLiteral("/here"),
+                           "--force"};
     } else {
         args = QStringList{"card", good, target.folder(), "--rev02"};
         named = hostile == HostileTarget::BadName ? target.folder() : p;

@@ -200,7 +200,7 @@ if [ -f /usr/share/bash-completion/bash_completion ]; then
     want="--max-humid --max-temp"; expect tauvo-card set p.dat --max
     want="--out-dir"; expect tauvo-card batch rows.csv --out
     want="keep now"; expect tauvo-card new out.dat --clock ""
-    want="--force"; expect tauvo-card batch rows.csv --f
+    want="--force --frost"; expect tauvo-card batch rows.csv --f
     want="none"; expect tauvo-card new out.dat --correction n
 else
     echo "bash-completion is missing: the completion was only parsed (Debian: bash-completion)"
