@@ -6,6 +6,7 @@
 #include "app/Resources.h"
 
 #include "dialogs/HiddenDialogClass.h"
+#include "params/ProgramVersion.h"
 
 namespace {
 // Once the order is broken no screw can succeed any more, so the secret
@@ -17,6 +18,9 @@ AboutDialogClass::AboutDialogClass(QWidget *parent)
     : QDialog(parent)
 {
     ui.setupUi(this);
+    // The form holds the text; the version in its first line comes from
+    // the build, as for --version and the package.
+    ui.labelAbout->setText(ui.labelAbout->text().arg(programVersion()));
     sharpenPicture(ui.labelVelmor, QStringLiteral(":/res/resources/SD.png"));
     sharpenPicture(ui.label_2, QStringLiteral(":/res/resources/velmor.png"));
     sharpenPicture(ui.label_3, QStringLiteral(":/res/resources/qtlogo.png"));
