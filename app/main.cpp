@@ -1,6 +1,7 @@
 #include <QApplication>
 
 #include "app/AccessibilityBus.h"
+#include "app/CommandLineAnswer.h"
 #include "app/HighDpi.h"
 #include "app/MainWindow.h"
 #include "app/StartUp.h"
@@ -8,6 +9,9 @@
 
 int main(int argc, char **argv)
 {
+    if (const std::optional<int> status = answerOnCommandLine(argc, argv))
+        return *status;
+
     enableHighDpi();
     QApplication app(argc, argv);
     connectAccessibilityBus();

@@ -4,12 +4,13 @@
 #include "cardtool/CardTool.h"
 #include "cardtool/Console.h"
 #include "params/FileOutcome.h"
+#include "params/ProgramVersion.h"
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tauvo-card"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(TAUVO_VERSION));
+    QCoreApplication::setApplicationVersion(programVersion());
 
     // Qt's own texts of the command line (help options, parse errors) in
     // German like the tool's. The catalogue is compiled in, as in the

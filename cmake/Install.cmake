@@ -1,11 +1,10 @@
 # Installation as a desktop user expects it (program, menu entry, icons,
-# software-centre metadata, manual page) and a Debian package built with
-# CPack:
+# software-centre metadata, manual page):
 #
 #   cmake --install build --prefix ~/.local
-#   cd build && cpack -G DEB
 #
-# The data files live in packaging/; the icons are drawn in
+# The Debian package (debian/, dpkg-buildpackage) installs through these
+# same rules. The data files live in packaging/; the icons are drawn in
 # resources/desktop/.
 
 set(TAUVO_PACKAGE_NAME parametertauvo)
@@ -60,8 +59,8 @@ endforeach()
 add_custom_target(tauvo_manpage ALL DEPENDS ${_tauvo_manpages})
 
 # Directories that install creates are asked for as 0755, the mode a
-# package's directories must have (mkdir() still applies the umask; see
-# PackageDirectoryModes.cmake for how the package gets them right anyway).
+# package's directories must have (mkdir() still applies the umask; in the
+# Debian package dh_fixperms sets them right anyway).
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
@@ -92,42 +91,5 @@ endforeach()
 install(FILES ${_tauvo_packaging}/tauvo-card.bash-completion
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
         RENAME tauvo-card)
-install(FILES ${_tauvo_packaging}/copyright DESTINATION ${TAUVO_INSTALL_DOCDIR})
-
-# --- Debian package -------------------------------------------------------
-
-set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGE_NAME ${TAUVO_PACKAGE_NAME})
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_VENDOR "Velmor GmbH")
-set(CPACK_PACKAGE_CONTACT "Velmor GmbH <info@velmor.example>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "prepare the settings of a TAUVO room climate device")
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_STRIP_FILES ON)
-set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
-set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/PackageDirectoryModes.cmake)
-
-set(CPACK_DEBIAN_PACKAGE_NAME ${TAUVO_PACKAGE_NAME})
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Velmor GmbH <info@velmor.example>")
-set(CPACK_DEBIAN_PACKAGE_SECTION utils)
-set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://velmor.example/parametertauvo")
-# The libraries the program links, as dpkg-shlibdeps finds them.
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The long description; CPack puts the summary above it and indents it as
-# a control file needs.
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "The TAUVO measures temperature and humidity inside a room and outside it,
-records the readings on an SD card and shows with three lights whether
-airing the room would improve the indoor climate.
-
-ParameterTAUVO edits the device's settings (clock, device name and
-location, recording interval, limits and hystereses), keeps them as
-project files, writes the settings file onto the SD card, prints a
-parameter sheet or exports it as PDF, and simulates the device's airing
-advice. The user interface is German.
-
-The command-line tool tauvo-card shows and checks parameter files and
-writes project files and card files for scripts and batch set-up.")
-
-include(CPack)
+# The one copyright file, in Debian's machine-readable format.
+install(FILES ${PROJECT_SOURCE_DIR}/debian/copyright DESTINATION ${TAUVO_INSTALL_DOCDIR})

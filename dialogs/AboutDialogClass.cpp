@@ -5,6 +5,7 @@
 #include "widgets/FixedDialog.h"
 
 #include "dialogs/HiddenDialogClass.h"
+#include "params/ProgramVersion.h"
 
 namespace {
 // Once the order is broken no screw can succeed any more, so the secret
@@ -16,6 +17,9 @@ AboutDialogClass::AboutDialogClass(QWidget *parent)
     : QDialog(parent)
 {
     ui.setupUi(this);
+    // The form holds the text; the version in its first line comes from
+    // the build, as for --version and the package.
+    ui.labelAbout->setText(ui.labelAbout->text().arg(programVersion()));
     hiddenState = 0;
 
     // The screws count clockwise from the top left one.

@@ -12,6 +12,7 @@
 #include "dialogs/AboutDialogClass.h"
 #include "dialogs/HelpDialogClass.h"
 #include "dialogs/HiddenDialogClass.h"
+#include "params/ProgramVersion.h"
 #include "support/ModalDriver.h"
 #include "support/TestEnvironment.h"
 
@@ -250,7 +251,7 @@ void TestDialogs::aboutText()
 
     const QStringList lines = shown.texts.value(QStringLiteral("labelAbout")).split(QLatin1Char('\n'));
     QCOMPARE(lines.size(), 15);
-    QCOMPARE(lines.at(0), QStringLiteral("ParameterTAUVO 2.0.6"));
+    QCOMPARE(lines.at(0), QStringLiteral("ParameterTAUVO ") + programVersion());
     for (int empty : {1, 3, 5, 9, 12})
         QVERIFY2(lines.at(empty).isEmpty(), qPrintable(QString::number(empty)));
     QVERIFY(lines.at(2).contains(QStringLiteral("Velmor GmbH")));

@@ -1,13 +1,20 @@
 #!/bin/sh
-# The Debian package as a user meets it: built with cpack, installed with
-# apt-get, its files in /usr with the modes Debian expects, the installed
-# program started on an X server and closed with Alt+X, and the package
-# removed again so that the machine is left as it was.
+# The Debian package as a user meets it: the source package made from the
+# working tree (no build output in it), the binary package built from that
+# with dpkg-buildpackage, passing lintian without an error or a warning and
+# hardening-check on both programs, installed with apt-get, its files in
+# /usr with the modes Debian expects, the installed program started on an X
+# server and closed with Alt+X, and the package removed again so that the
+# machine is left as it was.
 #
-#   package.sh BUILD_DIR QT_MAJOR
+#   package.sh SOURCE_DIR PROGRAM
+#
+# PROGRAM is the window program of this build: the package must carry the
+# same version. The package is built without its tests (nocheck): this
+# suite runs them already.
 set -eu
-build=$1
-qt=$2
+source=$1
+program=$2
 pkg=parametertauvo
 title='Parameter TAUVO V 2.0'
 
@@ -20,17 +27,17 @@ if [ "$(id -u)" -ne 0 ]; then
     echo "SKIP: installing the package needs root (CI runs as root)"
     exit 77
 fi
-for tool in cpack dpkg-deb dpkg-shlibdeps apt-get file xvfb-run xauth xdotool flock; do
+for tool in dpkg-source dpkg-buildpackage dpkg-parsechangelog dh dpkg-deb dpkg-shlibdeps lintian hardening-check \
+            readelf apt-get file xvfb-run xauth xdotool flock; do
     if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "SKIP: $tool is missing (scripts/install-deps installs what this test needs)"
+        echo "SKIP: $tool is missing (scripts/install-deps --test installs what this test needs)"
         exit 77
     fi
 done
-
 # Other build folders on this machine may run this test at the same time;
 # they would install and remove the same package under our feet.
 exec 9>/tmp/parametertauvo-package-test.lock
-flock -w 240 9 || fail "another package test holds /tmp/parametertauvo-package-test.lock"
+flock -w 1200 9 || fail "another package test holds /tmp/parametertauvo-package-test.lock"
 
 if dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
     echo "SKIP: $pkg is installed on this machine already; the test leaves that installation alone"
@@ -48,22 +55,75 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 1' INT TERM HUP
 
-echo "== building the package"
-cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/pkg" >"$work/cpack.log" 2>&1 ||
-    { cat "$work/cpack.log"; fail "cpack failed"; }
-set -- "$work"/pkg/*.deb
-if [ $# -ne 1 ] || [ ! -f "$1" ]; then
-    fail "cpack made no single .deb: $*"
+echo "== the source package"
+# From the working tree as it is, build folders and all: none of them may
+# enter the source package.
+mkdir "$work/source"
+(cd "$work/source" && dpkg-source -b "$source") >"$work/source.log" 2>&1 ||
+    { cat "$work/source.log"; fail "dpkg-source -b failed"; }
+cat "$work/source.log"
+if grep -i "warning" "$work/source.log"; then
+    fail "dpkg-source -b warns (above)"
 fi
-deb=$1
+set -- "$work"/source/${pkg}_*.dsc
+[ $# -eq 1 ] && [ -f "$1" ] || fail "dpkg-source made no single .dsc: $*"
+dsc=$1
+tar -tf "$work"/source/${pkg}_*.tar.* >"$work/source.list"
+# Only the sources: no file of a build folder (their empty entries may
+# stay), of dh's build folder or of a package build's staging folders.
+if grep -E '^[^/]+/(build[^/]*/.|obj-)|CMakeCache\.txt|\.o$|^[^/]+/debian/(\.debhelper|parametertauvo(-dbgsym)?/|files$)' \
+    "$work/source.list"; then
+    fail "build output in the source package (above)"
+fi
+for path in CMakeLists.txt scripts/build scripts/start debian/rules debian/changelog app/main.cpp; do
+    grep -q "^[^/]*/$path\$" "$work/source.list" || fail "$path is missing from the source package"
+done
+
+echo "== building the package"
+dpkg-source -x "$dsc" "$work/src" >"$work/source.log" 2>&1 || { cat "$work/source.log"; fail "dpkg-source -x failed"; }
+# ccache, where the machine has it, makes a second run quick.
+launcher=""
+if command -v ccache >/dev/null 2>&1; then
+    launcher=CMAKE_CXX_COMPILER_LAUNCHER=ccache
+fi
+(cd "$work/src" && env $launcher DEB_BUILD_OPTIONS="nocheck parallel=2" dpkg-buildpackage -us -uc -b -Pnocheck) >"$work/build.log" 2>&1 ||
+    { cat "$work/build.log"; fail "dpkg-buildpackage failed"; }
+version=$(dpkg-parsechangelog -l "$work/src/debian/changelog" -S Version)
+arch=$(dpkg --print-architecture)
+deb=$work/${pkg}_${version}_$arch.deb
+changes=$work/${pkg}_${version}_$arch.changes
+[ -f "$deb" ] || { ls "$work"; fail "no $deb"; }
 echo "$deb"
+
+echo "== lintian"
+# Exit status 1 means tags of level error; 2 and more that it could not run.
+status=0
+lintian --info --display-info "$changes" >"$work/lintian.log" 2>&1 || status=$?
+cat "$work/lintian.log"
+[ $status -le 1 ] || fail "lintian could not check the package (exit status $status)"
+if grep -E "^(E|W): " "$work/lintian.log"; then
+    fail "lintian reports errors or warnings (above)"
+fi
 
 field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = "$pkg" ] || fail "package name is '$(field Package)'"
 [ "$(field Maintainer)" = "Velmor GmbH <info@velmor.example>" ] || fail "maintainer is '$(field Maintainer)'"
 field Depends
-field Depends | grep -q "libqt${qt}widgets${qt}" || fail "dpkg-shlibdeps found no Qt ${qt} dependency"
+field Depends | grep -q "libqt5widgets5" || fail "dpkg-shlibdeps found no Qt 5 dependency"
 field Depends | grep -q "libc6" || fail "dpkg-shlibdeps found no C library dependency"
+# One version: the package's upstream part is what this build's program says.
+upstream=${version%-*}
+[ "$("$program" --version)" = "ParameterTAUVO $upstream" ] ||
+    fail "the package is $version, the program says '$("$program" --version)'"
+
+echo "== hardening"
+dpkg-deb -x "$deb" "$work/root"
+for binary in ParameterTAUVO tauvo-card; do
+    hardening-check "$work/root/usr/bin/$binary" || fail "hardening-check: $binary lacks a protection"
+    if readelf -S "$work/root/usr/bin/$binary" | grep -q '\.comment'; then
+        fail "$binary keeps its .comment section"
+    fi
+done
 
 # Contents: everything below /usr, owned by root, directories 0755,
 # files 0644 but the program 0755.
@@ -71,7 +131,7 @@ dpkg-deb -c "$deb" >"$work/contents"
 cat "$work/contents"
 while read -r mode owner _size _date _time path _rest; do
     case $path in
-    ./usr/*) ;;
+    ./ | ./usr/*) ;;
     *) fail "$path lies outside /usr" ;;
     esac
     [ "$owner" = "root/root" ] || fail "$path is owned by $owner"
@@ -108,6 +168,11 @@ while read -r path; do
     esac
 done <"$work/list"
 file -L /usr/bin/ParameterTAUVO
+# Both installed programs answer without a display, with the package's version.
+[ "$(env -u DISPLAY /usr/bin/ParameterTAUVO --version)" = "ParameterTAUVO $upstream" ] ||
+    fail "the installed program says '$(env -u DISPLAY /usr/bin/ParameterTAUVO --version)', the package is $version"
+[ "$(/usr/bin/tauvo-card --version)" = "tauvo-card $upstream" ] ||
+    fail "the installed tauvo-card says '$(/usr/bin/tauvo-card --version)', the package is $version"
 file -L /usr/bin/ParameterTAUVO | grep -q ", stripped" || fail "the installed program is not stripped"
 file -L /usr/bin/tauvo-card | grep -q ", stripped" || fail "the installed tauvo-card is not stripped"
 /usr/bin/tauvo-card check /usr/bin/tauvo-card >"$work/check.log" 2>&1 && fail "tauvo-card accepted a program as a parameter file"
