@@ -17,8 +17,9 @@ namespace {
 QMutex registryLock;
 // The folders written into by writes still going on, by path.
 QHash<QString, std::weak_ptr<TemporaryFolder>> live;
-// Folders already cleaned up in this run, by device and inode.
-QSet<QPair<quint64, quint64>> cleaned;
+// Folders already cleaned up in this run, by device, inode and birth time:
+// a folder made anew may get the inode of one removed earlier.
+QSet<QByteArray> cleaned;
 
 bool sameFile(const struct stat &a, const struct stat &b)
 {
@@ -63,9 +64,12 @@ std::shared_ptr<TemporaryFolder> TemporaryFolder::of(const QString &folder)
     std::shared_ptr<TemporaryFolder> made(new TemporaryFolder(folder));
     if (made->folderFd < 0)
         return nullptr;
-    struct stat info;
-    if (::fstat(made->folderFd, &info) == 0) {
-        const QPair<quint64, quint64> id(quint64(info.st_dev), quint64(info.st_ino));
+    struct statx info;
+    if (::statx(made->folderFd, "", AT_EMPTY_PATH, STATX_INO | STATX_BTIME, &info) == 0) {
+        const qint64 born =
+            info.stx_mask & STATX_BTIME ? qint64(info.stx_btime.tv_sec) * 1000000000 + info.stx_btime.tv_nsec : 0;
+        const QByteArray id = QByteArray::number(info.stx_dev_major) + ':' + QByteArray::number(info.stx_dev_minor)
+                              + ':' + QByteArray::number(quint64(info.stx_ino)) + ':' + QByteArray::number(born);
         if (!cleaned.contains(id)) {
             cleaned.insert(id);
             made->removeAbandoned();
