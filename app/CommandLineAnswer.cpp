@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/Resources.h"
 #include "params/ProgramVersion.h"
+#include "widgets/Resources.h"
 
 namespace {
 
