@@ -244,12 +244,12 @@ CardFile CardTool::readInput(const QString &path)
 {
     if (path != StandardStream)
         return CardFile::read(path);
-    // Standard input is a stream, not a user's file: read to its end, so
-    // that its size can be judged like a file's.
+    // Standard input is a stream, not a user's file, and may never end
+    // (/dev/zero): one byte more than a block is all it takes to judge it.
     QFile input;
     if (!input.open(stdin, QIODevice::ReadOnly))
         return CardFile();
-    return CardFile::fromContent(input.readAll());
+    return CardFile::fromContent(input.read(ParameterBlock::Size + 1), true);
 }
 
 int CardTool::openProject(const QString &path, FormModel &form, bool *legacy)

@@ -714,7 +714,10 @@ void TestHostileTargets::batchRowsReachingOneFile()
     QVERIFY(writeFile(rows, ("file;min-temp\n" + first + ";8\n" + second + ";9\n").toUtf8()));
 
     const Run run =
-        runTool({"batch", rows, "--template", scratch.filePath("good.dat"), "--out-dir", folder}, false, false);
+        // --force: a row's file that is there already is what these rows
+        // are about, not a hand edit to keep.
+        runTool({"batch", rows, "--template", scratch.filePath("good.dat"), "--out-dir", folder, "--force"}, false,
+                false);
     QVERIFY2(run.answered, "no answer before the deadline");
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.err.contains(folder + QLatin1Char('/') + second
@@ -743,8 +746,8 @@ void TestHostileTargets::batchIntoFolderThatTakesNoNewFiles()
     const QString rows = scratch.filePath(QStringLiteral("closed.csv"));
     QVERIFY(writeFile(rows, "file;min-temp\na.dat;8\nb.dat;9\n"));
 
-    const Run run =
-        runTool({"batch", rows, "--template", scratch.filePath("good.dat"), "--out-dir", folder}, true, false);
+    const Run run = runTool({"batch", rows, "--template", scratch.filePath("good.dat"), "--out-dir", folder, "--force"},
+                            true, false);
     ::chmod(QFile::encodeName(folder).constData(), 0755);
     QVERIFY2(run.answered, "no answer before the deadline");
     QCOMPARE(run.exitCode, 2);
@@ -798,13 +801,13 @@ void TestHostileTargets::toolAnswersTruly_data()
     QTest::newRow("--version to a full disk")
         << "exec \"$0\" --version >/dev/full" << 2 << "Standardausgabe nicht geschrieben: kein Platz" << QString();
     QTest::newRow("card folder with a line break")
-        << "exec \"$0\" card \"$GOOD\" \"$DIR/a\nb\"" << 2 << "/a\\nb: kein Ordner" << QString();
+        << "exec \"$0\" card \"$GOOD\" \"$DIR/a\nb\"" << 2 << "/a\\nb: Ordner fehlt" << QString();
     QTest::newRow("batch CSV with a line break in its name")
         << "exec \"$0\" batch \"$DIR/a\nb.csv\" --template \"$GOOD\" --out-dir \"$DIR\"" << 2
         << "/a\\nb.csv: nicht lesbar: Datei nicht gefunden" << QString();
     QTest::newRow("batch out-dir with a line break")
-        << "exec \"$0\" batch \"$DIR/rows.csv\" --template \"$GOOD\" --out-dir \"$DIR/a\nb\"" << 2
-        << "/a\\nb: kein Ordner" << QString();
+        << "exec \"$0\" batch \"$DIR/rows.csv\" --template \"$GOOD\" --out-dir \"$DIR/a\nb/c\"" << 2
+        << "/a\\nb/c: Ordner fehlt" << QString();
     QTest::newRow("UTF-8 CSV with two byte order marks")
         << "printf '\\357\\273\\277\\357\\273\\277file\\n\\303\\274.dat\\n' >\"$DIR/bom.csv\"; "
            "exec \"$0\" batch \"$DIR/bom.csv\" --template \"$GOOD\" --out-dir \"$DIR\""
