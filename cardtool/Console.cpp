@@ -2,7 +2,9 @@
 
 #include <cerrno>
 #ifdef Q_OS_WIN
+#include <fcntl.h>
 #include <io.h>
+#include <qt_windows.h>
 #else
 #include <unistd.h>
 #endif
@@ -14,6 +16,20 @@ namespace {
 constexpr int FlushThreshold = 64 * 1024;
 
 } // namespace
+
+Console::Console()
+{
+#ifdef Q_OS_WIN
+    // The C runtime's text mode would turn every 0x0A of a block written
+    // to standard output into 0x0D 0x0A, and every 0x1A read from standard
+    // input into the end of the file: blocks and UTF-8 pass as bytes.
+    _setmode(_fileno(stdin), _O_BINARY);
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+    // A console window then shows the UTF-8 texts' umlauts as umlauts.
+    SetConsoleOutputCP(CP_UTF8);
+#endif
+}
 
 Console::~Console()
 {

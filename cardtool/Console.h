@@ -14,7 +14,7 @@
 class Console
 {
 public:
-    Console() = default;
+    Console();
     ~Console();
     Console(const Console &) = delete;
     Console &operator=(const Console &) = delete;
