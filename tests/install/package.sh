@@ -119,7 +119,10 @@ upstream=${version%-*}
 echo "== hardening"
 dpkg-deb -x "$deb" "$work/root"
 for binary in ParameterTAUVO tauvo-card; do
-    hardening-check "$work/root/usr/bin/$binary" || fail "hardening-check: $binary lacks a protection"
+    # Control-flow protection cannot show in a Debian 12 program: the C
+    # start files and the Qt libraries it links carry no CET marking, so
+    # the linker drops it whatever the compiler was given.
+    hardening-check --nocfprotection "$work/root/usr/bin/$binary" || fail "hardening-check: $binary lacks a protection"
     if readelf -S "$work/root/usr/bin/$binary" | grep -q '\.comment'; then
         fail "$binary keeps its .comment section"
     fi
