@@ -154,20 +154,28 @@ int CardTool::valueChanges(const QCommandLineParser &parser, QVector<ValueOption
             continue;
         const int index = used[name]++;
         ValueOptions::Change change;
-        QString error;
-        switch (ValueOptions::parse(name, parser.values(name).at(index), &change, &error)) {
-        case ValueOptions::Accepted:
-            break;
-        case ValueOptions::Malformed:
-            return usageError(error);
-        case ValueOptions::OutOfRange:
-            // A value, but not one the device can take: a typo that must
-            // not reach a file, not a wrong call.
-            console.err(error);
-            console.err(tr("Keine Datei geschrieben."));
-            return Finding;
-        }
+        const int parsed = parseValue(name, parser.values(name).at(index), &change);
+        if (parsed != Success)
+            return parsed;
         changes->append(change);
+    }
+    return Success;
+}
+
+int CardTool::parseValue(const QString &name, const QString &text, ValueOptions::Change *change)
+{
+    QString error;
+    switch (ValueOptions::parse(name, text, change, &error)) {
+    case ValueOptions::Accepted:
+        break;
+    case ValueOptions::Malformed:
+        return usageError(error);
+    case ValueOptions::OutOfRange:
+        // A value, but not one the device can take: a typo that must not
+        // reach a file, not a wrong call.
+        console.err(error);
+        console.err(tr("Keine Datei geschrieben."));
+        return Finding;
     }
     return Success;
 }

@@ -94,6 +94,9 @@ private:
     // Collects the value options in the order they were given: Success,
     // or the exit code of a value that was refused (already said).
     int valueChanges(const QCommandLineParser &parser, QVector<ValueOptions::Change> *changes);
+    // One value option's text: Success, or the exit code of a value that
+    // was refused (already said).
+    int parseValue(const QString &name, const QString &text, ValueOptions::Change *change);
     // Says on standard error when the clock the form holds is far from now.
     void warnOfClock(const FormModel &form);
     // Whether path is a folder; says why not ("Ordner fehlt", "ist kein

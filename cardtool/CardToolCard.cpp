@@ -35,17 +35,9 @@ int CardTool::runCard(const QStringList &arguments)
     // user it gets the moment the card is written, not the project's.
     const QString clock = parser.isSet(clockOption) ? parser.value(clockOption) : QStringLiteral("now");
     ValueOptions::Change clockChange;
-    QString error;
-    switch (ValueOptions::parse(QStringLiteral("clock"), clock, &clockChange, &error)) {
-    case ValueOptions::Accepted:
-        break;
-    case ValueOptions::Malformed:
-        return usageError(error);
-    case ValueOptions::OutOfRange:
-        console.err(error);
-        console.err(tr("Keine Datei geschrieben."));
-        return Finding;
-    }
+    const int clockParsed = parseValue(QStringLiteral("clock"), clock, &clockChange);
+    if (clockParsed != Success)
+        return clockParsed;
     return card(args.at(0), args.at(1), parser.isSet(rev02Option), clockChange);
 }
 
