@@ -303,7 +303,11 @@ void TestDesktop::framesOnScreen()
     // larger one) would have stored them.
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     const QSize mainSize(qMin(414, screen.width() / 2), qMin(584, screen.height() - 60));
-    const QSize simSize(qMin(557, screen.width() / 2), qMin(464, screen.height() - 60));
+    // The simulation window's built-in size: on a small screen at a large
+    // scale it is taller than the screen, which placement must mend. (A
+    // stored size below the window's minimum is a case of its own that
+    // these rows do not stand for.)
+    const QSize simSize(557, 464);
     {
         QSettings settings = testSettings();
         const auto store = [&](const char *key, const QRect &client) {
@@ -315,8 +319,7 @@ void TestDesktop::framesOnScreen()
             store("AppPos", QRect(QPoint(40, screen.height() - mainSize.height()), mainSize));
         if (setup == QLatin1String("simRight")) {
             settings.setValue(QStringLiteral("SimD"), false);
-            const QSize builtIn(557, 464);
-            store("SimPos", QRect(QPoint(screen.width() - builtIn.width() / 2, 40), builtIn));
+            store("SimPos", QRect(QPoint(screen.width() - simSize.width() / 2, 40), simSize));
         }
         if (setup == QLatin1String("simHidden"))
             settings.setValue(QStringLiteral("SimV"), false);
