@@ -11,11 +11,22 @@ FrameWatch::FrameWatch(QWidget *window)
       window(window)
 {
     window->installEventFilter(this);
+    restTimer.setSingleShot(true);
+    // Long enough for the window manager's reports to requests sent in one
+    // go to come in, short enough not to be seen as a delay.
+    restTimer.setInterval(250);
+    connect(&restTimer, &QTimer::timeout, this, [this] {
+        if (!placeNeeded)
+            return;
+        placeNeeded = false;
+        emit frameChanged();
+    });
 }
 
 void FrameWatch::placed()
 {
     placedMargins = margins();
+    placeNeeded = false;
 }
 
 QMargins FrameWatch::margins() const
@@ -42,14 +53,17 @@ bool FrameWatch::eventFilter(QObject *watched, QEvent *event)
     case QEvent::Move:
     case QEvent::Resize:
         if (margins() != placedMargins) {
-            emit frameChanged();
-        } else if (correctionsLeft > 0 && !window->isMaximized() && !window->isFullScreen()) {
+            placeNeeded = true;
+        } else if (!placeNeeded && correctionsLeft > 0 && !window->isMaximized() && !window->isFullScreen()) {
             const QRect frame = window->frameGeometry();
             if (WindowPlacement::fittedFrame(frame, WindowPlacement::availableAreas()) != frame) {
                 --correctionsLeft;
-                emit frameChanged();
+                placeNeeded = true;
             }
         }
+        // Every report, needed or not, says more may follow.
+        if (placeNeeded)
+            restTimer.start();
         break;
     default:
         break;

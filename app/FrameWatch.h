@@ -3,6 +3,7 @@
 
 #include <QMargins>
 #include <QObject>
+#include <QTimer>
 
 class QWidget;
 
@@ -15,6 +16,13 @@ class QWidget;
 // the screen and its bottom edge under a panel. And a window manager that
 // takes on a window may apply its first size or place after the ones the
 // program asked for later, putting a shrunk window back at its full size.
+//
+// The window system answers each request for a place with a report of the
+// place given, and those reports arrive after the program may already have
+// asked for more. Placing a window while older reports are still coming in
+// would start from a place the window has already left: the new request
+// would carry an old position (with a new size) and win. So the signal
+// waits until the window has been still for a moment.
 class FrameWatch : public QObject
 {
     Q_OBJECT
@@ -46,6 +54,8 @@ private:
     // user's is placed again; a window manager that insists on its own
     // place must not make the window jump for ever.
     int correctionsLeft = 8;
+    bool placeNeeded = false;
+    QTimer restTimer;
 };
 
 #endif // FRAMEWATCH_H

@@ -1,0 +1,240 @@
+// The file layer on Windows: what a technician's PC holds beside the
+// files this program writes (backups, a card file in the wrong case, a
+// read-only copy, a file another program holds open) and the names a
+// German user gives (umlauts, a drive root). Built for Windows only.
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "params/CardFilePath.h"
+#include "params/SafeFileAccess.h"
+
+#include <qt_windows.h>
+
+namespace {
+
+const QByteArray OldContent(512, 'o');
+const QByteArray NewContent(512, 'n');
+
+bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.flush();
+}
+
+QByteArray readBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+const wchar_t *native(const QString &path)
+{
+    return reinterpret_cast<const wchar_t *>(path.utf16());
+}
+
+bool setReadOnly(const QString &path)
+{
+    const QString name = QDir::toNativeSeparators(path);
+    return SetFileAttributesW(native(name), GetFileAttributesW(native(name)) | FILE_ATTRIBUTE_READONLY) != 0;
+}
+
+bool isReadOnly(const QString &path)
+{
+    const DWORD attributes = GetFileAttributesW(native(QDir::toNativeSeparators(path)));
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
+}
+
+// A user's own files, named the way people name backups, some of them
+// close to this program's temporaries.
+const QStringList UsersFiles = {QStringLiteral("TAUVOSET.DAT.BAK"),   QStringLiteral("TAUVOSET.201603"),
+                                QStringLiteral("küche.dat.sommer"),   QStringLiteral("küche.dat.a1B2c3"),
+                                QStringLiteral("~küche.dat"),         QStringLiteral(".tauvo~"),
+                                QStringLiteral(".tauvo~backup.1"),    QStringLiteral("Kopie von küche.dat")};
+
+void putUsersFiles(const QString &folder)
+{
+    for (const QString &name : UsersFiles)
+        QVERIFY(writeBytes(QDir(folder).filePath(name), name.toUtf8()));
+}
+
+void checkUsersFiles(const QString &folder)
+{
+    for (const QString &name : UsersFiles)
+        QCOMPARE(readBytes(QDir(folder).filePath(name)), name.toUtf8());
+}
+
+} // namespace
+
+class TestWindowsFiles : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void writes_data();
+    void writes();
+    void fileHeldOpenKeepsTheOldContent();
+    void namesThatReachOneFile();
+    void devicesAreNoFiles();
+    void cardFileAtADriveRoot_data();
+    void cardFileAtADriveRoot();
+};
+
+void TestWindowsFiles::writes_data()
+{
+    QTest::addColumn<QString>("folder");      // below the test folder
+    QTest::addColumn<QString>("name");        // as the program is given it
+    QTest::addColumn<QString>("standing");    // what stands there before, if anything
+    QTest::addColumn<bool>("readOnly");       // the standing file is marked read-only
+    QTest::addColumn<bool>("fixedName");      // the card file rather than a chosen name
+    QTest::addColumn<bool>("written");
+    QTest::addColumn<QString>("entryAfter");  // the file's name in the folder afterwards
+
+    QTest::newRow("new project in a folder with umlauts")
+        << "Wohnung Müller" << "küche.dat" << QString() << false << false << true << "küche.dat";
+    QTest::newRow("project replaced") << "Wohnung Müller" << "küche.dat" << "küche.dat" << false << false << true
+                                      << "küche.dat";
+    QTest::newRow("name beyond the ANSI code page")
+        << "Łódź" << "ΣΤΟΑ ğış.dat" << QString() << false << false << true << "ΣΤΟΑ ğış.dat";
+    QTest::newRow("read-only project is left alone")
+        << "Projekte" << "küche.dat" << "küche.dat" << true << false << false << "küche.dat";
+    QTest::newRow("card file replaced") << "E" << "TAUVOSET.DAT" << "TAUVOSET.DAT" << false << true << true
+                                        << "TAUVOSET.DAT";
+    QTest::newRow("card file in lower case replaced, no second entry")
+        << "E" << "TAUVOSET.DAT" << "tauvoset.dat" << false << true << true << QString();
+    QTest::newRow("read-only card file replaced")
+        << "E" << "TAUVOSET.DAT" << "TAUVOSET.DAT" << true << true << true << "TAUVOSET.DAT";
+}
+
+// A write replaces its target in one step, or leaves it as it was; either
+// way the user's files beside it stay, and no temporary is left.
+void TestWindowsFiles::writes()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, name);
+    QFETCH(QString, standing);
+    QFETCH(bool, readOnly);
+    QFETCH(bool, fixedName);
+    QFETCH(bool, written);
+    QFETCH(QString, entryAfter);
+
+    QTemporaryDir root;
+    QVERIFY(QDir(root.path()).mkpath(folder));
+    const QString dir = root.filePath(folder);
+    putUsersFiles(dir);
+    if (!standing.isEmpty()) {
+        QVERIFY(writeBytes(QDir(dir).filePath(standing), OldContent));
+        if (readOnly)
+            QVERIFY(setReadOnly(QDir(dir).filePath(standing)));
+    }
+    const QStringList before = entries(dir);
+
+    const QString path = QDir(dir).filePath(name);
+    const FileOutcome outcome = fixedName ? writeFileReplacingLinks(path, NewContent)
+                                          : writeFileAtomically(path, NewContent);
+    QCOMPARE(bool(outcome), written);
+    QCOMPARE(readBytes(path), written ? NewContent : OldContent);
+    checkUsersFiles(dir);
+
+    QStringList expected = before;
+    if (!entryAfter.isEmpty() && !expected.contains(entryAfter, Qt::CaseInsensitive)) {
+        expected.append(entryAfter);
+        expected.sort();
+    }
+    QStringList after = entries(dir);
+    QCOMPARE(after.size(), expected.size());
+    if (!entryAfter.isEmpty())
+        QVERIFY2(after.contains(entryAfter), qPrintable(after.join(QLatin1Char('|'))));
+    if (readOnly && written)
+        QVERIFY2(!isReadOnly(path), "the new card file carries the old one's read-only mark");
+    if (readOnly)
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+// Another program (an editor, a virus scanner) holding the file open
+// without sharing it: the write fails, says so, and the file keeps its
+// old content.
+void TestWindowsFiles::fileHeldOpenKeepsTheOldContent()
+{
+    QTemporaryDir root;
+    const QString path = root.filePath("küche.dat");
+    QVERIFY(writeBytes(path, OldContent));
+    putUsersFiles(root.path());
+    const QStringList before = entries(root.path());
+
+    HANDLE held = CreateFileW(native(QDir::toNativeSeparators(path)), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    QVERIFY(held != INVALID_HANDLE_VALUE);
+    const FileOutcome outcome = writeFileAtomically(path, NewContent);
+    CloseHandle(held);
+
+    QVERIFY(!outcome);
+    QCOMPARE(readBytes(path), OldContent);
+    checkUsersFiles(root.path());
+    QCOMPARE(entries(root.path()), before);
+}
+
+// A Windows drive folds case: "a.dat" and "A.DAT" are one file, and a
+// batch must not write it twice.
+void TestWindowsFiles::namesThatReachOneFile()
+{
+    QTemporaryDir root;
+    QVERIFY(writeBytes(root.filePath("Küche.dat"), OldContent));
+    QStringList upper;
+    QStringList lower;
+    QStringList other;
+    QVERIFY(checkFileTarget(root.filePath("KÜCHE.DAT"), LinkPolicy::FollowToRegularFile, &upper));
+    QVERIFY(checkFileTarget(QDir::toNativeSeparators(root.filePath("küche.dat")), LinkPolicy::FollowToRegularFile,
+                            &lower));
+    QVERIFY(checkFileTarget(root.filePath("bad.dat"), LinkPolicy::FollowToRegularFile, &other));
+    const auto share = [](const QStringList &a, const QStringList &b) {
+        for (const QString &key : a) {
+            if (b.contains(key))
+                return true;
+        }
+        return false;
+    };
+    QVERIFY(share(upper, lower));
+    QVERIFY(!share(upper, other));
+}
+
+// The names of the console and the null device exist in every folder; they
+// are no project files.
+void TestWindowsFiles::devicesAreNoFiles()
+{
+    QTemporaryDir root;
+    QByteArray content;
+    for (const char *name : {"NUL", "CON", "nul.dat"}) {
+        const FileOutcome outcome = readRegularFile(root.filePath(QLatin1String(name)), 512, &content);
+        QVERIFY2(!outcome, name);
+        QVERIFY(content.isEmpty());
+    }
+}
+
+void TestWindowsFiles::cardFileAtADriveRoot_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("path");
+
+    QTest::newRow("folder dialog") << "E:/" << "E:/TAUVOSET.DAT";
+    QTest::newRow("backslash") << "E:\\" << "E:/TAUVOSET.DAT";
+    QTest::newRow("drive letter alone") << "E:" << "E:/TAUVOSET.DAT";
+    QTest::newRow("folder on the card") << "E:\\Geräte\\" << "E:/Geräte/TAUVOSET.DAT";
+}
+
+void TestWindowsFiles::cardFileAtADriveRoot()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, path);
+    QCOMPARE(cardFilePath(typed), path);
+}
+
+QTEST_GUILESS_MAIN(TestWindowsFiles)
+#include "tst_windowsfiles.moc"
