@@ -290,6 +290,7 @@ void TestDesktop::framesOnScreen_data()
     QTest::newRow("main window stored at the top edge") << QStringLiteral("mainTop") << QString();
     QTest::newRow("main window stored at the bottom edge") << QStringLiteral("mainBottom") << QString();
     QTest::newRow("simulation stored off the right edge, undocked") << QStringLiteral("simRight") << QString();
+    QTest::newRow("simulation stored below its minimum size") << QStringLiteral("simSmall") << QString();
     QTest::newRow("simulation hidden, shown later") << QStringLiteral("simHidden") << QStringLiteral("show");
     QTest::newRow("undocked at the top edge, docked later") << QStringLiteral("simTop") << QStringLiteral("dock");
 }
@@ -304,9 +305,7 @@ void TestDesktop::framesOnScreen()
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     const QSize mainSize(qMin(414, screen.width() / 2), qMin(584, screen.height() - 60));
     // The simulation window's built-in size: on a small screen at a large
-    // scale it is taller than the screen, which placement must mend. (A
-    // stored size below the window's minimum is a case of its own that
-    // these rows do not stand for.)
+    // scale it is taller than the screen, which placement must mend.
     const QSize simSize(557, 464);
     {
         QSettings settings = testSettings();
@@ -320,6 +319,13 @@ void TestDesktop::framesOnScreen()
         if (setup == QLatin1String("simRight")) {
             settings.setValue(QStringLiteral("SimD"), false);
             store("SimPos", QRect(QPoint(screen.width() - simSize.width() / 2, 40), simSize));
+        }
+        // Stored on a screen at a smaller scale (or by a user who shrank
+        // it there): Qt enlarges it to its minimum size, which on a small
+        // screen at a large scale is again taller than the screen.
+        if (setup == QLatin1String("simSmall")) {
+            settings.setValue(QStringLiteral("SimD"), false);
+            store("SimPos", QRect(QPoint(40, 40), QSize(341, 324)));
         }
         if (setup == QLatin1String("simHidden"))
             settings.setValue(QStringLiteral("SimV"), false);
