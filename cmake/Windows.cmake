@@ -66,6 +66,16 @@ foreach(plugin ${TAUVO_WINDOWS_QT_PLUGINS})
     install(FILES ${_tauvo_qt_prefix}/plugins/${plugin}.dll DESTINATION ${_tauvo_plugin_dir})
 endforeach()
 install(FILES ${TAUVO_WINDOWS_RUNTIME} DESTINATION .)
+# Debian's mingw-w64 runtime carries its debugging data (libstdc++ alone is
+# 23 MB); `cmake --install --strip` strips only what this project builds.
+if(CMAKE_STRIP)
+    foreach(_tauvo_dll ${TAUVO_WINDOWS_RUNTIME})
+        get_filename_component(_tauvo_dll_name ${_tauvo_dll} NAME)
+        install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+    execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-unneeded \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${_tauvo_dll_name}\")
+endif()")
+    endforeach()
+endif()
 # No qt.conf needed: Qt looks for its plugins beside the program.
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/windows/LIESMICH.txt
               ${PROJECT_SOURCE_DIR}/resources/ParameterTAUVO.ico

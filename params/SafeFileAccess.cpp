@@ -8,7 +8,16 @@
 bool isValidFileName(const QString &path)
 {
     // Bytes that were not valid in the system's encoding arrive as U+FFFD.
-    return !path.contains(QChar(QChar::ReplacementCharacter)) && QFile::decodeName(QFile::encodeName(path)) == path;
+    if (path.contains(QChar(QChar::ReplacementCharacter)))
+        return false;
+#ifdef Q_OS_WIN
+    // Windows names files in UTF-16 and Qt hands them over as they are;
+    // the ANSI code page that QFile::encodeName goes through there would
+    // refuse every name beyond it (Polish, Greek, Turkish letters).
+    return true;
+#else
+    return QFile::decodeName(QFile::encodeName(path)) == path;
+#endif
 }
 
 QByteArray readFileOfExactSize(const QString &path, int expectedSize)

@@ -6,6 +6,7 @@
 
 #include "params/TemporaryFiles.h"
 
+#include <cerrno>
 #include <io.h>
 #include <qt_windows.h>
 
@@ -46,6 +47,36 @@ bool syncFileToMedium(QFileDevice &file)
     return FlushFileBuffers(nativeHandle(file)) != 0;
 }
 
+// Whether Windows can give a file this name, judged before anything is
+// written: a batch must find a bad name among its rows before the first
+// file is replaced, not when renaming. A colon would even name a hidden
+// stream of another file.
+FileOutcome checkWindowsName(const QString &name)
+{
+    // NTFS and FAT take 255 UTF-16 units in one name.
+    if (name.size() > 255)
+        return FileOutcome(FileOutcome::IoError, ENAMETOOLONG);
+    for (const QChar c : name) {
+        if (c.unicode() < 0x20 || QStringLiteral("<>:\"|?*").contains(c))
+            return FileOutcome(FileOutcome::BadName);
+    }
+    // Windows drops a trailing dot or space, which would make another name.
+    if (name.endsWith(QLatin1Char('.')) || name.endsWith(QLatin1Char(' ')))
+        return FileOutcome(FileOutcome::BadName);
+    // The devices' names stand in every folder, with any extension.
+    static const QStringList devices = {
+        QStringLiteral("CON"),  QStringLiteral("PRN"),  QStringLiteral("AUX"),  QStringLiteral("NUL"),
+        QStringLiteral("COM1"), QStringLiteral("COM2"), QStringLiteral("COM3"), QStringLiteral("COM4"),
+        QStringLiteral("COM5"), QStringLiteral("COM6"), QStringLiteral("COM7"), QStringLiteral("COM8"),
+        QStringLiteral("COM9"), QStringLiteral("LPT1"), QStringLiteral("LPT2"), QStringLiteral("LPT3"),
+        QStringLiteral("LPT4"), QStringLiteral("LPT5"), QStringLiteral("LPT6"), QStringLiteral("LPT7"),
+        QStringLiteral("LPT8"), QStringLiteral("LPT9")};
+    const QString base = name.section(QLatin1Char('.'), 0, 0).trimmed();
+    if (devices.contains(base, Qt::CaseInsensitive))
+        return FileOutcome(FileOutcome::NotRegular);
+    return FileOutcome();
+}
+
 } // namespace
 
 struct StagedWrite::State
@@ -53,6 +84,7 @@ struct StagedWrite::State
     std::shared_ptr<TemporaryFolder> folder;
     QString target;    // where the content goes, a followed link resolved
     QString temporary; // the staged file beside it
+    LinkPolicy links = LinkPolicy::FollowToRegularFile;
 };
 
 FileOutcome readRegularFile(const QString &path, qint64 limit, QByteArray *content, qint64 *size)
@@ -85,6 +117,9 @@ FileOutcome checkFileTarget(const QString &path, LinkPolicy links, QStringList *
     const QFileInfo entry(path);
     if (entry.isDir() && !(links == LinkPolicy::ReplaceLink && entry.isSymLink()))
         return FileOutcome(FileOutcome::IsFolder);
+    const FileOutcome named = checkWindowsName(entry.fileName());
+    if (!named)
+        return named;
     if (!sameFileKeys)
         return FileOutcome();
     // Windows drives fold case: the resolved path in one case names the file.
@@ -98,13 +133,50 @@ FileOutcome checkFileTarget(const QString &path, LinkPolicy links, QStringList *
     return FileOutcome();
 }
 
+namespace {
+
+const wchar_t *nativePath(const QString &path)
+{
+    return reinterpret_cast<const wchar_t *>(path.utf16());
+}
+
+} // namespace
+
 bool renameReplacing(const QString &from, const QString &to)
 {
-    return MoveFileExW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(from).utf16()),
-                       reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(to).utf16()),
+    return MoveFileExW(nativePath(QDir::toNativeSeparators(from)), nativePath(QDir::toNativeSeparators(to)),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
            != 0;
 }
+
+namespace {
+
+bool hasReadOnlyMark(const QString &path)
+{
+    const DWORD attributes = GetFileAttributesW(nativePath(QDir::toNativeSeparators(path)));
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)
+           && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// A file of a fixed name (the card file) is replaced whatever stands
+// there, as on Linux, where a rename does not ask about the old file's
+// mode: Windows refuses to replace a read-only file, so the attribute is
+// taken off first, and put back should the replacement fail.
+bool renameOverFixedName(const QString &from, const QString &to)
+{
+    const QString native = QDir::toNativeSeparators(to);
+    const DWORD attributes = GetFileAttributesW(nativePath(native));
+    const bool readOnly = hasReadOnlyMark(to);
+    if (readOnly)
+        SetFileAttributesW(nativePath(native), attributes & ~DWORD(FILE_ATTRIBUTE_READONLY));
+    if (renameReplacing(from, to))
+        return true;
+    if (readOnly)
+        SetFileAttributesW(nativePath(native), attributes);
+    return false;
+}
+
+} // namespace
 
 void StagedWrite::StateDeleter::operator()(State *state) const
 {
@@ -130,6 +202,11 @@ FileOutcome StagedWrite::stage(const QString &path, const QByteArray &data, Link
     std::unique_ptr<State, StateDeleter> staged(new State);
     staged->target = links == LinkPolicy::FollowToRegularFile && entry.isSymLink() ? entry.symLinkTarget()
                                                                                    : entry.absoluteFilePath();
+    // A file the user marked read-only stays as it is, as Windows
+    // programs keep it; the card file is replaced in any case (commit()).
+    if (links == LinkPolicy::FollowToRegularFile && hasReadOnlyMark(staged->target))
+        return FileOutcome(FileOutcome::Denied);
+    staged->links = links;
     staged->folder = TemporaryFolder::of(QFileInfo(staged->target).absolutePath());
     if (!staged->folder)
         return FileOutcome(FileOutcome::NoFolder);
@@ -159,7 +236,9 @@ FileOutcome StagedWrite::commit()
         return FileOutcome(FileOutcome::IoError);
     // MoveFileEx with write-through replaces the old file in one step, its
     // directory entry included, so there is no folder to sync afterwards.
-    if (!renameReplacing(state->temporary, state->target)) {
+    const bool replaced = state->links == LinkPolicy::ReplaceLink ? renameOverFixedName(state->temporary, state->target)
+                                                                  : renameReplacing(state->temporary, state->target);
+    if (!replaced) {
         discard();
         return FileOutcome(FileOutcome::IoError);
     }

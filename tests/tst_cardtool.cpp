@@ -3,6 +3,8 @@
 // (offsets, little-endian numbers, BCD clock), never by the program's own
 // encoder, so a fault shared by the encoder and the tool still shows.
 
+#include <cerrno>
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -1409,7 +1411,8 @@ private slots:
         const Result r = runTool({"batch", csvFile, "--template", templateFile, "--out-dir", out.path(), "--force"});
         QCOMPARE(r.exitCode, 2);
         QCOMPARE(r.err, (QStringList{csvFile + ": Zeile 3: " + out.filePath(longName)
-                                         + ": nicht geschrieben: Ein-/Ausgabefehler (Fehlernummer 36)",
+                                         + ": nicht geschrieben: Ein-/Ausgabefehler (Fehlernummer "
+                                         + QString::number(ENAMETOOLONG) + ")",
                                      "Keine Datei geschrieben."}));
         QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{"c.dat"});

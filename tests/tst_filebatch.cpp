@@ -49,8 +49,10 @@ private slots:
         QCOMPARE(done, (QList<int>{12, 22}));
         QCOMPARE(readBytes(a), QByteArray("one"));
         QCOMPARE(readBytes(b), QByteArray("two"));
+#ifndef Q_OS_WIN // Windows files have no mode for group and others
         QCOMPARE(QFile::permissions(b) & 0x0FFF,
                  QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ReadGroup);
+#endif
         QCOMPARE(entries(dir.path()), (QStringList{"a.dat", "b.dat"}));
         QCOMPARE(batch.placed(), (QStringList{a, b}));
     }
@@ -59,8 +61,10 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::newRow("folder") << "folder";
+#ifndef Q_OS_WIN // no named pipes in a folder, and a link is a shortcut file
         QTest::newRow("named pipe") << "pipe";
         QTest::newRow("link to a folder") << "link";
+#endif
     }
 
     void targetThatIsNoFileWritesNothing()

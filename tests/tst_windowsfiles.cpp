@@ -54,10 +54,10 @@ bool isReadOnly(const QString &path)
 
 // A user's own files, named the way people name backups, some of them
 // close to this program's temporaries.
-const QStringList UsersFiles = {QStringLiteral("TAUVOSET.DAT.BAK"),   QStringLiteral("TAUVOSET.201603"),
-                                QStringLiteral("küche.dat.sommer"),   QStringLiteral("küche.dat.a1B2c3"),
-                                QStringLiteral("~küche.dat"),         QStringLiteral(".tauvo~"),
-                                QStringLiteral(".tauvo~backup.1"),    QStringLiteral("Kopie von küche.dat")};
+const QStringList UsersFiles = {QStringLiteral("TAUVOSET.DAT.BAK"), QStringLiteral("TAUVOSET.201603"),
+                                QStringLiteral("küche.dat.sommer"), QStringLiteral("küche.dat.a1B2c3"),
+                                QStringLiteral("~küche.dat"),       QStringLiteral(".tauvo~"),
+                                QStringLiteral(".tauvo~backup.1"),  QStringLiteral("Kopie von küche.dat")};
 
 void putUsersFiles(const QString &folder)
 {
@@ -80,6 +80,8 @@ class TestWindowsFiles : public QObject
 private slots:
     void writes_data();
     void writes();
+    void namesWindowsCannotTake_data();
+    void namesWindowsCannotTake();
     void fileHeldOpenKeepsTheOldContent();
     void namesThatReachOneFile();
     void devicesAreNoFiles();
@@ -89,28 +91,36 @@ private slots:
 
 void TestWindowsFiles::writes_data()
 {
-    QTest::addColumn<QString>("folder");      // below the test folder
-    QTest::addColumn<QString>("name");        // as the program is given it
-    QTest::addColumn<QString>("standing");    // what stands there before, if anything
-    QTest::addColumn<bool>("readOnly");       // the standing file is marked read-only
-    QTest::addColumn<bool>("fixedName");      // the card file rather than a chosen name
+    QTest::addColumn<QString>("folder");   // below the test folder
+    QTest::addColumn<QString>("name");     // as the program is given it
+    QTest::addColumn<QString>("standing"); // what stands there before, if anything
+    QTest::addColumn<bool>("readOnly");    // the standing file is marked read-only
+    QTest::addColumn<bool>("fixedName");   // the card file rather than a chosen name
     QTest::addColumn<bool>("written");
-    QTest::addColumn<QString>("entryAfter");  // the file's name in the folder afterwards
+    QTest::addColumn<QString>("entryAfter"); // the file's name in the folder afterwards
 
     QTest::newRow("new project in a folder with umlauts")
-        << "Wohnung Müller" << "küche.dat" << QString() << false << false << true << "küche.dat";
-    QTest::newRow("project replaced") << "Wohnung Müller" << "küche.dat" << "küche.dat" << false << false << true
-                                      << "küche.dat";
+        << "Wohnung Müller"
+        << "küche.dat" << QString() << false << false << true << "küche.dat";
+    QTest::newRow("project replaced") << "Wohnung Müller"
+                                      << "küche.dat"
+                                      << "küche.dat" << false << false << true << "küche.dat";
     QTest::newRow("name beyond the ANSI code page")
-        << "Łódź" << "ΣΤΟΑ ğış.dat" << QString() << false << false << true << "ΣΤΟΑ ğış.dat";
-    QTest::newRow("read-only project is left alone")
-        << "Projekte" << "küche.dat" << "küche.dat" << true << false << false << "küche.dat";
-    QTest::newRow("card file replaced") << "E" << "TAUVOSET.DAT" << "TAUVOSET.DAT" << false << true << true
-                                        << "TAUVOSET.DAT";
+        << "Łódź"
+        << "ΣΤΟΑ ğış.dat" << QString() << false << false << true << "ΣΤΟΑ ğış.dat";
+    QTest::newRow("read-only project is left alone") << "Projekte"
+                                                     << "küche.dat"
+                                                     << "küche.dat" << true << false << false << "küche.dat";
+    QTest::newRow("card file replaced") << "E"
+                                        << "TAUVOSET.DAT"
+                                        << "TAUVOSET.DAT" << false << true << true << "TAUVOSET.DAT";
     QTest::newRow("card file in lower case replaced, no second entry")
-        << "E" << "TAUVOSET.DAT" << "tauvoset.dat" << false << true << true << QString();
-    QTest::newRow("read-only card file replaced")
-        << "E" << "TAUVOSET.DAT" << "TAUVOSET.DAT" << true << true << true << "TAUVOSET.DAT";
+        << "E"
+        << "TAUVOSET.DAT"
+        << "tauvoset.dat" << false << true << true << QString();
+    QTest::newRow("read-only card file replaced") << "E"
+                                                  << "TAUVOSET.DAT"
+                                                  << "TAUVOSET.DAT" << true << true << true << "TAUVOSET.DAT";
 }
 
 // A write replaces its target in one step, or leaves it as it was; either
@@ -158,6 +168,39 @@ void TestWindowsFiles::writes()
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
 }
 
+void TestWindowsFiles::namesWindowsCannotTake_data()
+{
+    QTest::addColumn<QString>("name");
+
+    // A spreadsheet's file column may hold any of these.
+    QTest::newRow("colon (a stream of Küche)") << "Küche: EG.dat";
+    QTest::newRow("question mark") << "Raum?.dat";
+    QTest::newRow("trailing dot") << "Küche.";
+    QTest::newRow("trailing space") << "Küche.dat ";
+    QTest::newRow("device name with extension") << "con.dat";
+    QTest::newRow("256 characters") << QString(256, QLatin1Char('n'));
+}
+
+// Refused when the target is checked, before a byte is written: in a
+// batch that is before the first file is replaced.
+void TestWindowsFiles::namesWindowsCannotTake()
+{
+    QFETCH(QString, name);
+
+    QTemporaryDir root;
+    QVERIFY(writeBytes(root.filePath("Küche"), OldContent));
+    putUsersFiles(root.path());
+    const QStringList before = entries(root.path());
+
+    const QString path = root.filePath(name);
+    QVERIFY(!checkFileTarget(path, LinkPolicy::FollowToRegularFile));
+    QVERIFY(!writeFileAtomically(path, NewContent));
+    QVERIFY(!writeFileReplacingLinks(path, NewContent));
+    QCOMPARE(entries(root.path()), before);
+    QCOMPARE(readBytes(root.filePath("Küche")), OldContent);
+    checkUsersFiles(root.path());
+}
+
 // Another program (an editor, a virus scanner) holding the file open
 // without sharing it: the write fails, says so, and the file keeps its
 // old content.
@@ -191,8 +234,8 @@ void TestWindowsFiles::namesThatReachOneFile()
     QStringList lower;
     QStringList other;
     QVERIFY(checkFileTarget(root.filePath("KÜCHE.DAT"), LinkPolicy::FollowToRegularFile, &upper));
-    QVERIFY(checkFileTarget(QDir::toNativeSeparators(root.filePath("küche.dat")), LinkPolicy::FollowToRegularFile,
-                            &lower));
+    QVERIFY(
+        checkFileTarget(QDir::toNativeSeparators(root.filePath("küche.dat")), LinkPolicy::FollowToRegularFile, &lower));
     QVERIFY(checkFileTarget(root.filePath("bad.dat"), LinkPolicy::FollowToRegularFile, &other));
     const auto share = [](const QStringList &a, const QStringList &b) {
         for (const QString &key : a) {
@@ -223,10 +266,14 @@ void TestWindowsFiles::cardFileAtADriveRoot_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("path");
 
-    QTest::newRow("folder dialog") << "E:/" << "E:/TAUVOSET.DAT";
-    QTest::newRow("backslash") << "E:\\" << "E:/TAUVOSET.DAT";
-    QTest::newRow("drive letter alone") << "E:" << "E:/TAUVOSET.DAT";
-    QTest::newRow("folder on the card") << "E:\\Geräte\\" << "E:/Geräte/TAUVOSET.DAT";
+    QTest::newRow("folder dialog") << "E:/"
+                                   << "E:/TAUVOSET.DAT";
+    QTest::newRow("backslash") << "E:\\"
+                               << "E:/TAUVOSET.DAT";
+    QTest::newRow("drive letter alone") << "E:"
+                                        << "E:/TAUVOSET.DAT";
+    QTest::newRow("folder on the card") << "E:\\Geräte\\"
+                                        << "E:/Geräte/TAUVOSET.DAT";
 }
 
 void TestWindowsFiles::cardFileAtADriveRoot()

@@ -8,7 +8,9 @@
 ; silently. Parameter files (*.dat) get an "Open with" entry, never the
 ; default action: .dat is used by many programs and stays theirs.
 
-Unicode true
+; A 64-bit installer for a 64-bit program: it runs where the program
+; runs, also on systems (and Wine set-ups) without 32-bit support.
+Target amd64-unicode
 SetCompressor /SOLID lzma
 
 !ifndef VERSION
@@ -44,7 +46,6 @@ RequestExecutionLevel user
 !define MULTIUSER_INSTALLMODE_INSTDIR_REGISTRY_VALUENAME "InstallLocation"
 !include MultiUser.nsh
 !include MUI2.nsh
-!include x64.nsh
 
 !define MUI_ICON "${SOURCE}\ParameterTAUVO.ico"
 !define MUI_UNICON "${SOURCE}\ParameterTAUVO.ico"
@@ -67,10 +68,6 @@ VIAddVersionKey /LANG=${LANG_GERMAN} "ProductVersion" "${VERSION}"
 VIAddVersionKey /LANG=${LANG_GERMAN} "LegalCopyright" "${COMPANY}"
 
 Function .onInit
-  ${IfNot} ${RunningX64}
-    MessageBox MB_OK|MB_ICONSTOP "${APP} braucht ein 64-Bit-Windows."
-    Abort
-  ${EndIf}
   SetRegView 64
   !insertmacro MULTIUSER_INIT
 FunctionEnd

@@ -36,6 +36,17 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# The first visible window whose title matches, waiting up to 60 seconds;
+# empty if none appears.
+find_window() {
+    for _ in $(seq 120); do
+        found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
+        [ -n "$found" ] && break
+        sleep 0.5
+    done
+    echo "$found"
+}
+
 user=$(whoami)
 appdata=$WINEPREFIX/drive_c/users/$user/AppData
 installed=$appdata/Local/Programs/ParameterTAUVO
@@ -73,7 +84,7 @@ mkdir -p "$project_dir" "$work/Karte" "$work/expected"
 # Qt's own dialogs, so the test can type into them as into the program's.
 export QT_QPA_PLATFORM=windows:dialogs=none
 wine "$installed/ParameterTAUVO.exe" "$(winepath -w "$project_dir/küche.dat")" >/dev/null 2>&1 &
-main=$(xdotool search --sync --onlyvisible --name '^Parameter TAUVO V 2\.0$' 2>/dev/null | head -n 1)
+main=$(find_window '^Parameter TAUVO V 2\.0$')
 if [ -n "$main" ]; then
     pass "the main window shows its title"
 else
@@ -98,13 +109,14 @@ fi
 # 4. The PDF sheet: Datei > Exportiere PDF, then the preview's print action.
 xdotool windowactivate --sync "$main" 2>/dev/null
 xdotool key --delay 200 alt+d Down Down Down Down Return
-preview=$(xdotool search --sync --onlyvisible --name 'ParameterTAUVO PDF Vorschau' 2>/dev/null | head -n 1)
+preview=$(find_window 'ParameterTAUVO PDF Vorschau')
 sleep 2
 import -window root "$work/preview.png" 2>/dev/null
 if [ -n "$preview" ]; then
     # The print action is the last button of the preview's tool bar.
-    x=$(sh "$(dirname "$0")/last-toolbar-button.sh" "$preview")
-    xdotool mousemove --window "$preview" "$x" 20 click 1
+    # shellcheck disable=SC2046 # "X Y"
+    set -- $(sh "$(dirname "$0")/last-toolbar-button.sh" "$preview")
+    xdotool mousemove --window "$preview" "$1" "$2" click 1
     sleep 2
     xdotool key Return
     sleep 3
