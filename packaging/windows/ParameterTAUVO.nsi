@@ -1,6 +1,7 @@
 ; The Windows installer of ParameterTAUVO, built by scripts/build-windows:
 ;
 ;   makensis -DVERSION=2.0.6 -DSOURCE=<folder with the programs> \
+;            -DFILELIST=<the uninstaller's lines for that folder> \
 ;            -DOUTFILE=ParameterTAUVO-2.0.6-setup.exe ParameterTAUVO.nsi
 ;
 ; It installs for the current user (no administrator needed) or for all
@@ -18,6 +19,9 @@ SetCompressor /SOLID lzma
 !endif
 !ifndef SOURCE
   !error "SOURCE is not defined"
+!endif
+!ifndef FILELIST
+  !error "FILELIST (the uninstaller's Delete and RMDir lines) is not defined"
 !endif
 !ifndef OUTFILE
   !define OUTFILE "ParameterTAUVO-${VERSION}-setup.exe"
@@ -122,17 +126,10 @@ Section "Uninstall"
   DeleteRegValue SHCTX "${SETTINGS_KEY}" "InstallMode"
   DeleteRegKey /ifempty SHCTX "${SETTINGS_KEY}"
 
-  ; Only what the installer put there; the user's settings in the
-  ; application-data folder stay.
-  RMDir /r "$INSTDIR\platforms"
-  RMDir /r "$INSTDIR\styles"
-  RMDir /r "$INSTDIR\printsupport"
-  RMDir /r "$INSTDIR\imageformats"
-  Delete "$INSTDIR\*.dll"
-  Delete "$INSTDIR\${EXE}"
-  Delete "$INSTDIR\tauvo-card.exe"
-  Delete "$INSTDIR\ParameterTAUVO.ico"
-  Delete "$INSTDIR\LIESMICH.txt"
+  ; Only what the installer put there, file by file, and folders only
+  ; when they are empty then: the folder chosen may hold files of the
+  ; user's own, and the settings in the application-data folder stay.
+  !include "${FILELIST}"
   Delete "$INSTDIR\Deinstallieren.exe"
   RMDir "$INSTDIR"
 SectionEnd

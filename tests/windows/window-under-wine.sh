@@ -4,7 +4,8 @@
 # user; the installed program opens a project file given as argument (a
 # folder and a name with umlauts, as Explorer passes them), exports it to
 # a "card" folder, writes the PDF sheet, and on Alt+X leaves its settings
-# in the user's application-data folder.
+# in the user's application-data folder; the uninstaller removes what was
+# installed and nothing of the user's.
 #
 #   window-under-wine.sh SETUP_EXE LINUX_TAUVO_CARD WORK_FOLDER
 #
@@ -53,7 +54,7 @@ installed=$appdata/Local/Programs/ParameterTAUVO
 
 # 1. Silent install for the current user.
 wine "$setup" /S /CurrentUser
-wineserver -w
+timeout 300 wineserver -w
 if [ -f "$installed/ParameterTAUVO.exe" ] && [ -f "$installed/tauvo-card.exe" ] \
     && [ -f "$installed/platforms/qwindows.dll" ] && [ -f "$installed/Deinstallieren.exe" ]; then
     pass "setup /S installs the programs, the platform plugin and the uninstaller"
@@ -130,11 +131,47 @@ fi
 # 5. Alt+X ends the program and leaves its settings.
 xdotool windowactivate --sync "$main" 2>/dev/null
 xdotool key alt+x
-wineserver -w
+# A dialog left open by a failed step above would keep the program
+# running; the check below then fails rather than waiting for ever.
+timeout 60 wineserver -w
 if [ -s "$appdata/Roaming/Velmor GmbH/ParameterTAUVO.ini" ]; then
     pass "settings in AppData/Roaming/Velmor GmbH/ParameterTAUVO.ini"
 else
     fail "no settings file in the application-data folder"
+fi
+
+# 6. The uninstaller, run silently, removes what the installer put there
+# and nothing else: files of the user's own in the program's folders stay,
+# and so do the settings.
+printf 'eigene Notizen\r\n' >"$installed/Notizen.txt"
+printf 'not ours' >"$installed/platforms/eigenes-plugin.dll"
+printf 'not ours' >"$installed/eigene.dll"
+wine "$installed/Deinstallieren.exe" /S /CurrentUser
+timeout 120 wineserver -w
+# The uninstaller runs from a copy of itself and may finish a moment later.
+for _ in $(seq 40); do [ -f "$installed/ParameterTAUVO.exe" ] || break; sleep 0.5; done
+if [ ! -e "$installed/ParameterTAUVO.exe" ] && [ ! -e "$installed/Qt5Core.dll" ] \
+    && [ ! -e "$installed/platforms/qwindows.dll" ] && [ ! -e "$installed/Deinstallieren.exe" ]; then
+    pass "the uninstaller removes the programs, Qt and itself"
+else
+    fail "the uninstaller left files of its own"
+    ls -R "$installed" 2>&1 | head -n 20
+fi
+if [ -f "$installed/Notizen.txt" ] && [ -f "$installed/eigene.dll" ] \
+    && [ -f "$installed/platforms/eigenes-plugin.dll" ]; then
+    pass "the user's own files in the program's folders stay"
+else
+    fail "the uninstaller removed files it had not installed"
+fi
+if [ ! -e "$menu" ] && ! wine reg query 'HKCU\Software\Classes\.dat\OpenWithProgids' /v Velmor.ParameterTAUVO.dat >/dev/null 2>&1; then
+    pass "start-menu entry and Open with entry removed"
+else
+    fail "start-menu entry or Open with entry left behind"
+fi
+if [ -s "$appdata/Roaming/Velmor GmbH/ParameterTAUVO.ini" ]; then
+    pass "the settings stay after uninstalling"
+else
+    fail "the uninstaller removed the settings"
 fi
 
 echo "$passes passed, $failures failed"
