@@ -5,6 +5,7 @@
 #include <QJsonObject>
 
 #include <cstring>
+#include <iterator>
 
 #include "params/BlockLayout.h"
 #include "params/CardVolumeEstimate.h"
@@ -74,6 +75,48 @@ bool sameBytes(const ParameterBlock &a, const ParameterBlock &b, const Parameter
     return std::memcmp(a.constData() + f.offset, b.constData() + f.offset, size_t(f.width)) == 0;
 }
 
+// The words show prints for every file, looked up in the catalogue once per
+// run: over many files the same look-ups were a fifth of the tool's work.
+struct SheetWords
+{
+    QString currentVariant;
+    QString legacyVariant;
+    QString hint;
+    QString noCorrection;
+    // By the field's row in BlockLayout::Fields.
+    QVector<QString> labels;
+    QVector<QString> units;
+};
+
+const SheetWords &sheetWords()
+{
+    static const SheetWords words = [] {
+        SheetWords w;
+        w.currentVariant = ParameterText::tr("Variante: aktuell (TAUVOSETV30)");
+        w.legacyVariant = ParameterText::tr("Variante: alt, SD-Karten-Datei für Firmware vor Rev. 02 (TAUVOSETV20)");
+        w.hint = ParameterText::tr("Hinweis:");
+        // The spin box shows its lowest value as "keine".
+        w.noCorrection = ParameterText::tr("keine");
+        for (const ParameterField &f : BlockLayout::Fields) {
+            w.labels << BlockLayout::sheetLabel(f);
+            w.units << BlockLayout::unit(f);
+        }
+        return w;
+    }();
+    return words;
+}
+
+// f is a row of BlockLayout::Fields, as every field reference is.
+int rowOf(const ParameterField &f)
+{
+    return int(&f - std::begin(BlockLayout::Fields));
+}
+
+const QString &unitOf(const ParameterField &f)
+{
+    return sheetWords().units.at(rowOf(f));
+}
+
 } // namespace
 
 QString ParameterText::fieldLabel(FormField field)
@@ -114,10 +157,9 @@ QString ParameterText::formValue(FormField field, int value)
     const ParameterField &f = BlockLayout::of(field);
     if (f.encoding != FieldEncoding::Number)
         return QString::number(value);
-    // The spin box shows its lowest value as "keine".
     if (field == FormField::TimeError && value == f.minimum)
-        return tr("keine");
-    return QString::number(double(value) / f.stepsPerUnit, 'f', BlockLayout::decimals(f)) + BlockLayout::unit(f);
+        return sheetWords().noCorrection;
+    return QString::number(double(value) / f.stepsPerUnit, 'f', BlockLayout::decimals(f)) + unitOf(f);
 }
 
 namespace {
@@ -149,7 +191,7 @@ QString storedText(const ParameterField &f, const ParameterBlock &block)
         if (f.field == FormField::Hours)
             return ParameterText::intervalText(stored);
         // The stored number exactly, however many decimals that takes.
-        return scaled(stored, f.scale * f.stepsPerUnit, BlockLayout::decimals(f)) + BlockLayout::unit(f);
+        return scaled(stored, f.scale * f.stepsPerUnit, BlockLayout::decimals(f)) + unitOf(f);
     }
     case FieldEncoding::Text: {
         QString text = QLatin1Char('"') + ParameterText::escaped(block.textAt(o, f.width)) + QLatin1Char('"');
@@ -241,9 +283,9 @@ QString ParameterText::adjustment(const FormAdjustment &change)
 
 QStringList ParameterText::show(const ParameterBlock &block, bool legacy)
 {
+    const SheetWords &words = sheetWords();
     QStringList lines;
-    lines << (legacy ? tr("Variante: alt, SD-Karten-Datei für Firmware vor Rev. 02 (TAUVOSETV20)")
-                     : tr("Variante: aktuell (TAUVOSETV30)"));
+    lines << (legacy ? words.legacyVariant : words.currentVariant);
     const ParameterValues v = block.decode();
     for (const FormField which : BlockLayout::ListOrder) {
         const ParameterField &f = BlockLayout::of(which);
@@ -254,7 +296,7 @@ QStringList ParameterText::show(const ParameterBlock &block, bool legacy)
             value = storedText(f, block) + QStringLiteral(" / ") + storedText(BlockLayout::of(FormField::Time), block);
         else
             value = storedText(f, block);
-        lines << BlockLayout::sheetLabel(f) + QLatin1Char(' ') + value;
+        lines << words.labels.at(rowOf(f)) + QLatin1Char(' ') + value;
     }
 
     // The estimate belongs to the interval the form ends up with, the one
@@ -262,7 +304,7 @@ QStringList ParameterText::show(const ParameterBlock &block, bool legacy)
     FormModel form;
     form.fill(block);
     const int seconds = form.interval().total();
-    lines << tr("Hinweis:");
+    lines << words.hint;
     if (seconds != v.interval)
         lines << tr("(für das Intervall %1, das das Formular daraus macht)").arg(intervalText(seconds));
     lines << CardVolumeEstimate::forInterval(quint32(seconds)).text().split(QLatin1Char('\n'));

@@ -3,14 +3,14 @@
 # The rendered files are kept in the repository; run this script after
 # changing a source drawing.
 #
-# Needs: rsvg-convert (librsvg2-bin) and ImageMagick (convert).
+# Needs: rsvg-convert (librsvg2-bin), ImageMagick (convert) and python3.
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 src="$here/src"
 out="$here"
 
-for tool in rsvg-convert convert; do
+for tool in rsvg-convert convert python3; do
     command -v "$tool" >/dev/null 2>&1 || {
         echo "render.sh: '$tool' not found" >&2
         exit 1
@@ -74,6 +74,13 @@ pic humidity.svg      humidity.png      50 50
 # Front view of the device (opaque JPEG); the lights' sockets scale with it
 jpg tauvo.svg tauvo 172 300
 jpg tauvo.svg tauvo@2x 344 600
+
+# The pictures both windows decode while they start (their window icons,
+# the simulation window's symbols and lights) keep their pixel rows stored
+# rather than compressed: the same pixels, read at a fraction of the work.
+python3 "$here/storepng.py" "$out"/SD.png "$out"/SD@2x.png "$out"/exec.png "$out"/exec@2x.png \
+    "$out"/inside*.png "$out"/outside*.png "$out"/temp\ 04\ *.png "$out"/humidity*.png "$out"/*_small*.png
+echo "  start-up pictures stored uncompressed"
 
 # Application icon: 16 px has its own drawing, the larger sizes share one
 png ParameterTAUVO-16.svg "$tmp/icon-16.png"  16  16
