@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "support/FileBytes.h"
+
 namespace {
 
 const QString Tool = QStringLiteral(TAUVO_CARD_PATH);
@@ -156,18 +158,6 @@ QByteArray runToolWithInput(const QStringList &arguments, const QByteArray &inpu
     if (err)
         *err = linesOf(process.readAllStandardError());
     return process.readAllStandardOutput();
-}
-
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.flush();
-}
-
-QByteArray readBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // Latin-1 bytes as UTF-16 little endian with its byte order mark, as Excel

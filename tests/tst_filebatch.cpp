@@ -7,27 +7,9 @@
 #include <QtTest>
 
 #include "params/FileBatch.h"
+#include "support/FileBytes.h"
 
-namespace {
-
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.flush();
-}
-
-QByteArray readBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-QStringList entries(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-}
-
-} // namespace
+namespace { } // namespace
 
 class TestFileBatch : public QObject
 {
@@ -53,7 +35,7 @@ private slots:
         QCOMPARE(QFile::permissions(b) & 0x0FFF,
                  QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ReadGroup);
 #endif
-        QCOMPARE(entries(dir.path()), (QStringList{"a.dat", "b.dat"}));
+        QCOMPARE(folderEntries(dir.path()), (QStringList{"a.dat", "b.dat"}));
         QCOMPARE(batch.placed(), (QStringList{a, b}));
     }
 
@@ -81,13 +63,13 @@ private slots:
             QVERIFY(QDir(dir.path()).mkdir("sub"));
             QVERIFY(QFile::link(dir.filePath("sub"), bad));
         }
-        const QStringList before = entries(dir.path());
+        const QStringList before = folderEntries(dir.path());
         FileBatch batch;
         batch.add(a, "one");
         batch.add(bad, "two");
         QCOMPARE(batch.write(), FileBatch::TargetNotRegular);
         QCOMPARE(batch.failedPath(), bad);
-        QCOMPARE(entries(dir.path()), before);
+        QCOMPARE(folderEntries(dir.path()), before);
     }
 
     void writeFailureLeavesEverythingAsItWas()
@@ -106,7 +88,7 @@ private slots:
         QCOMPARE(batch.write(), FileBatch::WriteFailed);
         QCOMPARE(batch.failedPath(), tooLong);
         QVERIFY(batch.placed().isEmpty());
-        QCOMPARE(entries(dir.path()), QStringList{"c.dat"});
+        QCOMPARE(folderEntries(dir.path()), QStringList{"c.dat"});
         QCOMPARE(readBytes(c), QByteArray("old"));
     }
 
@@ -125,7 +107,7 @@ private slots:
         // Nothing in place yet, the temporaries beside their targets, and
         // the anchor that marks them as a running writer's.
         QVERIFY(!QFile::exists(a));
-        QCOMPARE(entries(dir.path()).size(), 5);
+        QCOMPARE(folderEntries(dir.path()).size(), 5);
         // A folder appears where the second file goes.
         QVERIFY(QDir(dir.path()).mkdir("b.dat"));
         QCOMPARE(batch.commit(), FileBatch::RenameFailed);
@@ -134,7 +116,7 @@ private slots:
         QCOMPARE(readBytes(a), QByteArray("one"));
         QCOMPARE(readBytes(c), QByteArray("old"));
         // No temporary is left behind.
-        QCOMPARE(entries(dir.path()), (QStringList{"a.dat", "b.dat", "c.dat"}));
+        QCOMPARE(folderEntries(dir.path()), (QStringList{"a.dat", "b.dat", "c.dat"}));
     }
 };
 

@@ -10,6 +10,7 @@
 
 #include "params/CardFilePath.h"
 #include "params/SafeFileAccess.h"
+#include "support/FileBytes.h"
 
 #include <qt_windows.h>
 
@@ -17,23 +18,6 @@ namespace {
 
 const QByteArray OldContent(512, 'o');
 const QByteArray NewContent(512, 'n');
-
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.flush();
-}
-
-QByteArray readBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-QStringList entries(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-}
 
 const wchar_t *native(const QString &path)
 {
@@ -144,7 +128,7 @@ void TestWindowsFiles::writes()
         if (readOnly)
             QVERIFY(setReadOnly(QDir(dir).filePath(standing)));
     }
-    const QStringList before = entries(dir);
+    const QStringList before = folderEntries(dir);
 
     const QString path = QDir(dir).filePath(name);
     const FileOutcome outcome = fixedName ? writeFileReplacingLinks(path, NewContent)
@@ -158,7 +142,7 @@ void TestWindowsFiles::writes()
         expected.append(entryAfter);
         expected.sort();
     }
-    QStringList after = entries(dir);
+    QStringList after = folderEntries(dir);
     QCOMPARE(after.size(), expected.size());
     if (!entryAfter.isEmpty())
         QVERIFY2(after.contains(entryAfter), qPrintable(after.join(QLatin1Char('|'))));
@@ -190,13 +174,13 @@ void TestWindowsFiles::namesWindowsCannotTake()
     QTemporaryDir root;
     QVERIFY(writeBytes(root.filePath("Küche"), OldContent));
     putUsersFiles(root.path());
-    const QStringList before = entries(root.path());
+    const QStringList before = folderEntries(root.path());
 
     const QString path = root.filePath(name);
     QVERIFY(!checkFileTarget(path, LinkPolicy::FollowToRegularFile));
     QVERIFY(!writeFileAtomically(path, NewContent));
     QVERIFY(!writeFileReplacingLinks(path, NewContent));
-    QCOMPARE(entries(root.path()), before);
+    QCOMPARE(folderEntries(root.path()), before);
     QCOMPARE(readBytes(root.filePath("Küche")), OldContent);
     checkUsersFiles(root.path());
 }
@@ -210,7 +194,7 @@ void TestWindowsFiles::fileHeldOpenKeepsTheOldContent()
     const QString path = root.filePath("küche.dat");
     QVERIFY(writeBytes(path, OldContent));
     putUsersFiles(root.path());
-    const QStringList before = entries(root.path());
+    const QStringList before = folderEntries(root.path());
 
     HANDLE held = CreateFileW(native(QDir::toNativeSeparators(path)), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -221,7 +205,7 @@ void TestWindowsFiles::fileHeldOpenKeepsTheOldContent()
     QVERIFY(!outcome);
     QCOMPARE(readBytes(path), OldContent);
     checkUsersFiles(root.path());
-    QCOMPARE(entries(root.path()), before);
+    QCOMPARE(folderEntries(root.path()), before);
 }
 
 // A Windows drive folds case: "a.dat" and "A.DAT" are one file, and a
