@@ -61,7 +61,8 @@ bool FrameWatch::eventFilter(QObject *watched, QEvent *event)
                 placeNeeded = true;
             }
         }
-        // Every report, needed or not, says more may follow.
+        // While a placement waits, each report starts the wait again: more
+        // may follow.
         if (placeNeeded)
             restTimer.start();
         break;
