@@ -12,6 +12,7 @@
 
 class FrameWatch;
 class QPrinter;
+class SheetPrinter;
 class SimulationClass;
 
 // The one main window: carries the parameter form, owns the working
@@ -28,7 +29,8 @@ class SimulationClass;
 //                               fillFormFromBlock, makeLegacyCardBlock
 //   params/ProjectFiles.cpp     opening, saving and the SD-card export
 //   app/MainWindowDrop.cpp      opening a file dropped on the window
-//   report/ReportSlots.cpp      printing and the PDF export
+//   report/ReportSlots.cpp      printing and the PDF export, through the
+//                               print module (report/SheetPrinter.h)
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -91,6 +93,8 @@ private:
     FormModel::Interval formInterval() const;
     ParameterValues formValues() const;
     void showError(const QString &text);
+    SheetPrinter *printModule();
+    void showPreview(const QString &pdfFile, const QString &title, const QString &icon);
 
     // What the current file is, so that "Speichern" writes it as it came: a
     // project file always in the current variant, a card file in the one

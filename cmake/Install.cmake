@@ -65,6 +65,8 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 install(TARGETS ParameterTAUVO tauvo-card RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} BUNDLE DESTINATION .)
+# The print module, where the program looks for it (report/CMakeLists.txt).
+install(TARGETS tauvo_print LIBRARY DESTINATION ${TAUVO_PRINT_MODULE_INSTALL_DIR})
 install(FILES ${_tauvo_packaging}/${TAUVO_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${_tauvo_generated}/${TAUVO_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 # The parameter file type, recognised by its first bytes. Debian's

@@ -58,6 +58,8 @@ foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
 endforeach()
 
 install(TARGETS ParameterTAUVO tauvo-card RUNTIME DESTINATION .)
+# The print module beside the program, where it looks first.
+install(TARGETS tauvo_print LIBRARY DESTINATION .)
 foreach(dll ${TAUVO_WINDOWS_QT_DLLS})
     install(FILES ${_tauvo_qt_bin}/${dll}.dll DESTINATION .)
 endforeach()

@@ -24,6 +24,7 @@
 
 #include "app/MainWindow.h"
 #include "report/ParameterSheet.h"
+#include "report/SheetPrinterLoader.h"
 #include "support/FileSizeLimit.h"
 #include "support/ModalDriver.h"
 #include "support/SmallMedium.h"
@@ -195,6 +196,8 @@ private slots:
     void designBoxScaling_data();
     void designBoxScaling();
 
+    void printModuleLoading_data();
+    void printModuleLoading();
     void previewDialogs_data();
     void previewDialogs();
     void exportPdfThroughPreview();
@@ -502,6 +505,53 @@ void TestReport::designBoxScaling()
         QVERIFY2(inked(876, ruleY), row);
         QVERIFY2(!inked(-900, ruleY), row);
         QVERIFY2(!inked(900, ruleY), row);
+    }
+}
+
+// The print module is looked for in a list of folders and taken from the
+// first that holds it; a folder without it, or with something else under
+// its name, gives a reason instead of a crash.
+void TestReport::printModuleLoading_data()
+{
+    QTest::addColumn<QStringList>("folders");
+    QTest::addColumn<bool>("loads");
+
+    const QString own = QCoreApplication::applicationDirPath();
+    const QString empty = outDir.filePath(QStringLiteral("empty"));
+    const QString impostor = outDir.filePath(QStringLiteral("impostor"));
+    QTest::newRow("beside the program") << QStringList{own} << true;
+    QTest::newRow("in a later folder") << QStringList{empty, own} << true;
+    QTest::newRow("missing") << QStringList{empty} << false;
+    QTest::newRow("a file of another kind under its name") << QStringList{impostor} << false;
+    QTest::newRow("no folder") << QStringList() << false;
+}
+
+void TestReport::printModuleLoading()
+{
+    QFETCH(QStringList, folders);
+    QFETCH(bool, loads);
+
+    QVERIFY(QDir().mkpath(outDir.filePath(QStringLiteral("empty"))));
+    QVERIFY(QDir().mkpath(outDir.filePath(QStringLiteral("impostor"))));
+#ifdef Q_OS_WIN
+    const QString impostorName = QStringLiteral("tauvo-print.dll");
+#else
+    const QString impostorName = QStringLiteral("libtauvo-print.so");
+#endif
+    QFile impostor(outDir.filePath(QStringLiteral("impostor/") + impostorName));
+    QVERIFY(impostor.open(QIODevice::WriteOnly));
+    impostor.write("not a module\n");
+    impostor.close();
+
+    QString error = QStringLiteral("untouched");
+    SheetPrinter *printer = loadSheetPrinter(folders, &error);
+    QCOMPARE(printer != nullptr, loads);
+    if (loads) {
+        QCOMPARE(error, QStringLiteral("untouched"));
+    } else {
+        QVERIFY2(!error.isEmpty() && error != QStringLiteral("untouched"), qPrintable(error));
+        for (const QString &folder : folders)
+            QVERIFY2(error.contains(QDir::toNativeSeparators(folder)), qPrintable(error));
     }
 }
 

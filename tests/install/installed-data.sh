@@ -206,4 +206,13 @@ else
     echo "bash-completion is missing: the completion was only parsed (Debian: bash-completion)"
 fi
 
+# The installed program finds its print module where it was installed.
+status=0
+sh "$source/tests/install/print-preview.sh" "$prefix/bin/ParameterTAUVO" || status=$?
+case $status in
+0) ;;
+77) echo "the print preview was not tried (a tool is missing)" ;;
+*) fail "the program installed under $prefix cannot print" ;;
+esac
+
 echo "installed data files are valid"

@@ -241,6 +241,9 @@ ini="$home/.config/Velmor GmbH/ParameterTAUVO.ini"
 cat "$ini"
 grep -q '^Settings=@ByteArray(TAUVOSETV30' "$ini" || fail "the settings file holds no parameter block"
 
+echo "== printing with the installed program"
+sh "$source/tests/install/print-preview.sh" /usr/bin/ParameterTAUVO || fail "the installed program cannot print"
+
 echo "== removing it"
 DEBIAN_FRONTEND=noninteractive apt-get remove -y -q -o DPkg::Lock::Timeout=120 "$pkg" >"$work/apt.log" 2>&1 ||
     { cat "$work/apt.log"; fail "apt-get remove failed"; }
