@@ -10,6 +10,7 @@
 // Q_INIT_RESOURCE must be used outside of any namespace.
 static void initResourcesOnce()
 {
+    Q_INIT_RESOURCE(startup);
     Q_INIT_RESOURCE(resources);
     Q_INIT_RESOURCE(qtcatalogue);
 }
