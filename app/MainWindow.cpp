@@ -37,7 +37,7 @@ MainWindow::MainWindow(QWidget *parent)
 
     // The form scrolls where the screen has no room for it; where it has,
     // nothing changes.
-    setCentralWidget(new FormScrollArea(takeCentralWidget(), this));
+    FormScrollArea::wrapWhenCrowded(this, [this] { setCentralWidget(new FormScrollArea(takeCentralWidget(), this)); });
 
     simulation = new SimulationClass(this);
 

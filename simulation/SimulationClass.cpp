@@ -38,7 +38,7 @@ SimulationClass::SimulationClass(QWidget *parent)
 {
     ui.setupUi(this);
     // The window scrolls where the screen is too small for it.
-    FormScrollArea::wrapGrid(this);
+    FormScrollArea::wrapWhenCrowded(this, [this] { FormScrollArea::wrapGrid(this); });
 
     blinkPhase = false;
     docked = false;

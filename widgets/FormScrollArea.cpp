@@ -9,6 +9,104 @@
 
 #include "widgets/WindowPlacement.h"
 
+namespace {
+
+// The frame of a window the window manager has not framed yet: a title bar
+// and borders as the usual desktops draw them, on the generous side, so
+// that a window that would only just fit starts with its scrolling form.
+const QSize UnframedAllowance(16, 64);
+
+// Whether the window's least size leaves its screen's free area, frame
+// included.
+bool isCrowded(const QWidget *window)
+{
+    const QScreen *screen = window->screen();
+    if (!screen)
+        return false;
+    QSize frame = window->frameGeometry().size() - window->size();
+    if (frame.isNull())
+        frame = UnframedAllowance;
+    const QSize room = WindowPlacement::availableArea(screen).size() - frame;
+    const QSize least = window->minimumSizeHint().expandedTo(window->minimumSize());
+    return least.width() > room.width() || least.height() > room.height();
+}
+
+// Watches a window that still has its plain layout and wraps it once it
+// is crowded; then it is done, since the scrolling form follows its screen
+// itself.
+class CrowdWatch : public QObject
+{
+public:
+    CrowdWatch(QWidget *window, const std::function<void()> &wrap)
+        : QObject(window),
+          window(window),
+          wrap(wrap)
+    {
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == window) {
+            if (event->type() == QEvent::Show)
+                followScreen();
+            else if (event->type() == QEvent::LayoutRequest && !checkPending)
+                // After the layout has taken the change in.
+                checkPending = QMetaObject::invokeMethod(
+                    this,
+                    [this] {
+                        checkPending = false;
+                        check();
+                    },
+                    Qt::QueuedConnection);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+    void check()
+    {
+        if (!isCrowded(window))
+            return;
+        QWidget *focus = window->focusWidget();
+        window->removeEventFilter(this);
+        wrap();
+        // Widgets moved while the window is shown are hidden on the way, and
+        // the user's field loses the focus with them.
+        if (focus && window->isAncestorOf(focus))
+            focus->setFocus(Qt::OtherFocusReason);
+        // Grown past the screen before it was wrapped, the window now
+        // takes the room there is.
+        if (window->isVisible())
+            WindowPlacement::keepOnScreen(window);
+        deleteLater();
+    }
+
+private:
+    void followScreen()
+    {
+        QWindow *handle = window->windowHandle();
+        if (!handle || following)
+            return;
+        following = true;
+        connect(handle, &QWindow::screenChanged, this, &CrowdWatch::screenChanged);
+        screenChanged(handle->screen());
+    }
+
+    void screenChanged(QScreen *screen)
+    {
+        if (screen)
+            connect(screen, &QScreen::availableGeometryChanged, this, &CrowdWatch::check, Qt::UniqueConnection);
+        check();
+    }
+
+    QWidget *window;
+    std::function<void()> wrap;
+    bool following = false;
+    bool checkPending = false;
+};
+
+} // namespace
+
 FormScrollArea::FormScrollArea(QWidget *form, QWidget *parent)
     : QScrollArea(parent)
 {
@@ -81,6 +179,14 @@ void FormScrollArea::wrapGrid(QWidget *window)
     grid->setContentsMargins(0, 0, 0, 0);
     grid->addWidget(new FormScrollArea(form, window), 0, 0);
     restoreTabChain(chain);
+}
+
+void FormScrollArea::wrapWhenCrowded(QWidget *window, const std::function<void()> &wrap)
+{
+    if (isCrowded(window))
+        wrap();
+    else
+        new CrowdWatch(window, wrap);
 }
 
 void FormScrollArea::fitFixedDialog(QWidget *dialog, const QScreen *screen)
