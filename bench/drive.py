@@ -253,6 +253,7 @@ def start_and_close(x, program, title, idle_seconds=0, settings_check=True, sett
     run.exit_code = os.waitstatus_to_exitcode(status)
     run.maxrss_kb = usage.ru_maxrss
     run.cpu = usage.ru_utime + usage.ru_stime
+    run.usage = usage
     if run.exit_code != 0:
         sys.exit("%s ended with exit code %d" % (program, run.exit_code))
     run.settings = None
@@ -291,12 +292,14 @@ def compare(x, args, label, settings=None, table=False, goals=True):
                 bare.append(start_and_close(x, program, title, settings_check=False))
             time.sleep(0.2)
     if table:
-        print("  %-6s %10s %10s %10s %10s %10s %10s"
-              % ("run", "map ms", "paint ms", "close ms", "end ms", "cpu ms", "maxrss KB"))
+        print("  %-6s %10s %10s %10s %10s %10s %10s %10s %10s %10s"
+              % ("run", "map ms", "paint ms", "close ms", "end ms", "cpu ms", "user ms", "sys ms", "faults",
+                 "maxrss KB"))
         for name, runs in (("prog", prog), ("bare", bare)):
             for r in runs:
-                print("  %-6s %10.1f %10.1f %10.1f %10.1f %10.1f %10d"
-                      % (name, r.map * 1e3, r.paint * 1e3, r.close * 1e3, r.end * 1e3, r.cpu * 1e3, r.maxrss_kb))
+                print("  %-6s %10.1f %10.1f %10.1f %10.1f %10.1f %10.1f %10.1f %10d %10d"
+                      % (name, r.map * 1e3, r.paint * 1e3, r.close * 1e3, r.end * 1e3, r.cpu * 1e3,
+                         r.usage.ru_utime * 1e3, r.usage.ru_stime * 1e3, r.usage.ru_minflt, r.maxrss_kb))
     med = lambda runs, attr: statistics.median(getattr(r, attr) for r in runs)
     pair = lambda attr: statistics.median(getattr(p, attr) / getattr(b, attr) for p, b in zip(prog, bare))
     print("  medians (ours vs bare):")
@@ -304,6 +307,14 @@ def compare(x, args, label, settings=None, table=False, goals=True):
     ratio_line("start to exit (Alt+X)", med(prog, "end") * 1e3, med(bare, "end") * 1e3, "ms", 1.3)
     ratio_line("CPU time of the whole run", med(prog, "cpu") * 1e3, med(bare, "cpu") * 1e3, "ms", 1.3)
     ratio_line("peak memory (max RSS)", med(prog, "maxrss_kb") / 1024, med(bare, "maxrss_kb") / 1024, "MiB", 1.2)
+    # Where the CPU time goes: the program's own work, or the kernel's
+    # (mapping libraries, page faults, threads).
+    print("  CPU split: user %.1f vs %.1f ms, system %.1f vs %.1f ms, minor page faults %d vs %d"
+          % (statistics.median(r.usage.ru_utime for r in prog) * 1e3,
+             statistics.median(r.usage.ru_utime for r in bare) * 1e3,
+             statistics.median(r.usage.ru_stime for r in prog) * 1e3,
+             statistics.median(r.usage.ru_stime for r in bare) * 1e3,
+             statistics.median(r.usage.ru_minflt for r in prog), statistics.median(r.usage.ru_minflt for r in bare)))
     print("  median of the per-pair ratios: start to exit %.2fx, start to first paint %.2fx, "
           "CPU %.2fx, max RSS %.2fx" % (pair("end"), pair("paint"), pair("cpu"), pair("maxrss_kb")))
     return prog
