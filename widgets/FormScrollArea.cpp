@@ -65,8 +65,9 @@ public:
 
     void check()
     {
-        if (!isCrowded(window))
+        if (wrapped || !isCrowded(window))
             return;
+        wrapped = true;
         QWidget *focus = window->focusWidget();
         window->removeEventFilter(this);
         wrap();
@@ -103,6 +104,7 @@ private:
     std::function<void()> wrap;
     bool following = false;
     bool checkPending = false;
+    bool wrapped = false; // a check still queued then finds nothing to do
 };
 
 } // namespace

@@ -16,7 +16,6 @@ set -eu
 source=$1
 program=$2
 pkg=parametertauvo
-title='Parameter TAUVO V 2.0'
 
 fail() {
     echo "FAIL: $*"
@@ -195,54 +194,15 @@ else
     echo "xdg-mime or mimetype is missing: the installed file type was not queried"
 fi
 
-echo "== starting the installed program"
+echo "== starting the installed program, printing with it, closing it"
 home=$work/home
-mkdir -p "$home" "$work/run"
-chmod 0700 "$work/run"
-cat >"$work/session.sh" <<SESSION
-#!/bin/sh
-# Runs on the X server of xvfb-run: start, find the window, Alt+X, wait.
-/usr/bin/ParameterTAUVO >"$work/program.log" 2>&1 &
-pid=\$!
-wid=""
-i=0
-while [ -z "\$wid" ]; do
-    i=\$((i + 1))
-    if [ \$i -gt 150 ] || ! kill -0 \$pid 2>/dev/null; then
-        echo "no window '$title' within 30 s"
-        kill \$pid 2>/dev/null
-        exit 2
-    fi
-    sleep 0.2
-    wid=\$(xdotool search --onlyvisible --name '^$title\$' 2>/dev/null | head -n 1) || true
-done
-echo "window \$wid"
-# Without a window manager nothing gives the window the focus.
-xdotool windowfocus --sync "\$wid" key alt+x
-i=0
-while kill -0 \$pid 2>/dev/null; do
-    i=\$((i + 1))
-    if [ \$i -gt 100 ]; then
-        echo "still running 20 s after Alt+X"
-        kill -9 \$pid
-        exit 3
-    fi
-    sleep 0.2
-done
-wait \$pid
-SESSION
-status=0
-env -u XDG_CONFIG_HOME -u QT_QPA_PLATFORM HOME="$home" XDG_RUNTIME_DIR="$work/run" \
-    xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" sh "$work/session.sh" || status=$?
-cat "$work/program.log" 2>/dev/null || true
-[ $status -eq 0 ] || fail "the installed program did not end cleanly (exit status $status)"
+mkdir -p "$home"
+sh "$source/tests/install/print-preview.sh" /usr/bin/ParameterTAUVO "$home" ||
+    fail "the installed program did not open its print preview and end cleanly"
 ini="$home/.config/Velmor GmbH/ParameterTAUVO.ini"
 [ -f "$ini" ] || fail "no settings file left behind at $ini"
 cat "$ini"
 grep -q '^Settings=@ByteArray(TAUVOSETV30' "$ini" || fail "the settings file holds no parameter block"
-
-echo "== printing with the installed program"
-sh "$source/tests/install/print-preview.sh" /usr/bin/ParameterTAUVO || fail "the installed program cannot print"
 
 echo "== removing it"
 DEBIAN_FRONTEND=noninteractive apt-get remove -y -q -o DPkg::Lock::Timeout=120 "$pkg" >"$work/apt.log" 2>&1 ||

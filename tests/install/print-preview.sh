@@ -2,9 +2,12 @@
 # The installed program finds its print module: started with a fresh home
 # on a private X server, Ctrl+P brings up its print preview (and not the
 # message that printing is not possible), Escape closes it, Alt+X the
-# program.
+# program, which must then end cleanly.
 #
-#   print-preview.sh PROGRAM
+#   print-preview.sh PROGRAM [HOME]
+#
+# HOME, if given, is the home folder to start in and is left behind, so
+# that the caller can look at the settings the program stored.
 set -eu
 program=$1
 
@@ -19,7 +22,8 @@ done
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/home" "$work/run"
+home=${2:-$work/home}
+mkdir -p "$home" "$work/run"
 chmod 0700 "$work/run"
 cat >"$work/session.sh" <<SESSION
 #!/bin/sh
@@ -65,7 +69,7 @@ done
 wait \$pid
 SESSION
 status=0
-env -u XDG_CONFIG_HOME -u QT_QPA_PLATFORM HOME="$work/home" XDG_RUNTIME_DIR="$work/run" \
+env -u XDG_CONFIG_HOME -u QT_QPA_PLATFORM HOME="$home" XDG_RUNTIME_DIR="$work/run" \
     xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" sh "$work/session.sh" || status=$?
 cat "$work/program.log"
 [ $status -eq 0 ] || fail "$program did not show its print preview and end cleanly (status $status)"
