@@ -159,14 +159,14 @@ SETTINGS_FILE = os.path.join(SETTINGS_DIR, "ParameterTAUVO.ini")
 
 
 def start_and_close(x, program, title, idle_seconds=0, settings_check=True, settings=None, wrapper=(),
-                    wait_for_simulation=False, timeout=30):
+                    wait_for_simulation=False, timeout=30, settle_seconds=0):
     """Starts program with a fresh HOME (holding the given settings file
     text, if any), waits for the first paint of the window called title,
     optionally lets it sit, closes it with Alt+X and waits for it to end.
     wrapper is a command put in front of the program (valgrind);
     wait_for_simulation also waits for the first paint of the simulation
-    window. Returns a Run; run.settings is the settings file it left
-    behind."""
+    window; settle_seconds more pass before Alt+X. Returns a Run;
+    run.settings is the settings file it left behind."""
     home = tempfile.mkdtemp(prefix="tauvo-bench-home-")
     if settings is not None:
         os.makedirs(os.path.join(home, SETTINGS_DIR))
@@ -220,6 +220,14 @@ def start_and_close(x, program, title, idle_seconds=0, settings_check=True, sett
                 sim_painted = True
             if not waiting():
                 break
+
+    # A program slowed down by valgrind may still be handling its start
+    # (the window's activation among it) when the driver has seen the
+    # paints; Alt+X then meets a different program than a user's would.
+    settle_end = time.monotonic() + settle_seconds
+    while time.monotonic() < settle_end:
+        for _ in x.events(0.1):
+            pass
 
     if idle_seconds:
         # Let the start-up settle, then count only what sitting open costs.
@@ -278,24 +286,32 @@ def ratio_line(label, ours, floor, unit, goal, fmt="%.1f"):
     return r
 
 
-def compare(x, args, label, settings=None, table=False, goals=True):
-    print("%s: %d alternating runs each against the bare window" % (label, args.runs))
-    prog, bare = [], []
+def compare(x, args, label, settings=None, table=False, goals=True, with_forms=False):
+    """Alternating runs of the program and the bare window; with_forms adds
+    the program's windows alone (args.forms) as a third, in turn."""
+    with_forms = with_forms and args.forms
+    print("%s: %d alternating runs each against the bare window%s"
+          % (label, args.runs, " and the program's windows alone" if with_forms else ""))
+    prog, bare, forms = [], [], []
+    order = [("prog", args.program, args.title), ("bare", args.bare, args.bare_title)]
+    if with_forms:
+        order.append(("forms", args.forms, args.forms_title))
     for i in range(args.runs):
-        order = [("prog", args.program, args.title), ("bare", args.bare, args.bare_title)]
-        if i % 2:
-            order.reverse()
-        for kind, program, title in order:
+        # Each program goes first, second (and third) equally often.
+        turn = i % len(order)
+        for kind, program, title in order[turn:] + order[:turn]:
             if kind == "prog":
                 prog.append(start_and_close(x, program, title, settings=settings))
-            else:
+            elif kind == "bare":
                 bare.append(start_and_close(x, program, title, settings_check=False))
+            else:
+                forms.append(start_and_close(x, program, title, settings_check=False))
             time.sleep(0.2)
     if table:
         print("  %-6s %10s %10s %10s %10s %10s %10s %10s %10s %10s"
               % ("run", "map ms", "paint ms", "close ms", "end ms", "cpu ms", "user ms", "sys ms", "faults",
                  "maxrss KB"))
-        for name, runs in (("prog", prog), ("bare", bare)):
+        for name, runs in (("prog", prog), ("bare", bare), ("forms", forms)):
             for r in runs:
                 print("  %-6s %10.1f %10.1f %10.1f %10.1f %10.1f %10.1f %10.1f %10d %10d"
                       % (name, r.map * 1e3, r.paint * 1e3, r.close * 1e3, r.end * 1e3, r.cpu * 1e3,
@@ -317,11 +333,22 @@ def compare(x, args, label, settings=None, table=False, goals=True):
              statistics.median(r.usage.ru_minflt for r in prog), statistics.median(r.usage.ru_minflt for r in bare)))
     print("  median of the per-pair ratios: start to exit %.2fx, start to first paint %.2fx, "
           "CPU %.2fx, max RSS %.2fx" % (pair("end"), pair("paint"), pair("cpu"), pair("maxrss_kb")))
+    if forms:
+        # Where the program's share lies: in the windows it must show (Qt's
+        # cost for the specified forms), or in its own work on top of them.
+        cpu = lambda runs: med(runs, "cpu") * 1e3
+        rss = lambda runs: med(runs, "maxrss_kb") / 1024
+        print("  the program's windows alone (both forms, nothing else): CPU %.1f ms, %.2fx the bare window; "
+              "max RSS %.1f MiB, %.2fx" % (cpu(forms), cpu(forms) / cpu(bare), rss(forms), rss(forms) / rss(bare)))
+        print("  the program against its windows alone: CPU %.2fx, max RSS %.2fx; minor page faults %d"
+              % (cpu(prog) / cpu(forms), rss(prog) / rss(forms),
+                 statistics.median(r.usage.ru_minflt for r in forms)))
     return prog
 
 
 def startup(x, args):
-    first = compare(x, args, "Start-up and peak memory, first start (fresh HOME each run)", table=True)
+    first = compare(x, args, "Start-up and peak memory, first start (fresh HOME each run)", table=True,
+                    with_forms=True)
     print()
     # The settings a first start leaves behind: the start every later day.
     settings = first[-1].settings
@@ -365,18 +392,22 @@ def callgrind(x, args):
     the steady figure to decide by on a machine whose timings scatter.
     Both windows of the program are painted before Alt+X closes it."""
     os.makedirs(args.callgrind_dir, exist_ok=True)
-    print("Instructions of one first start under callgrind (all threads, closed with Alt+X), %d runs each;"
-          % args.callgrind_runs)
+    print("Instructions of one first start under callgrind (all threads, closed with Alt+X %.1f s after "
+          "the paints), %d runs each;" % (args.callgrind_settle, args.callgrind_runs))
     print("  output files in %s" % args.callgrind_dir)
-    totals = {"prog": [], "bare": []}
+    totals = {"prog": [], "bare": [], "forms": []}
+    programs = [("bare", args.bare, args.bare_title), ("prog", args.program, args.title)]
+    if args.forms:
+        programs.append(("forms", args.forms, args.forms_title))
     for i in range(args.callgrind_runs):
-        for kind, program, title in (("bare", args.bare, args.bare_title), ("prog", args.program, args.title)):
+        for kind, program, title in programs:
             out = os.path.join(args.callgrind_dir, "callgrind.%s.%d" % (kind, i + 1))
             # Qt forks helper processes that valgrind follows; each writes
             # its own file, and only the program's own process is counted.
             wrapper = ["/usr/bin/valgrind", "--tool=callgrind", "--callgrind-out-file=" + out + ".%p"]
             run = start_and_close(x, program, title, settings_check=(kind == "prog"), wrapper=wrapper,
-                                  wait_for_simulation=(kind == "prog"), timeout=300)
+                                  wait_for_simulation=(kind != "bare"), timeout=300,
+                                  settle_seconds=args.callgrind_settle)
             totals[kind].append(callgrind_total("%s.%d" % (out, run.pid)))
     prog = statistics.median(totals["prog"]) / 1e6
     bare = statistics.median(totals["bare"]) / 1e6
@@ -386,6 +417,10 @@ def callgrind(x, args):
     verdict = "ok" if extra <= 50 else "OVER GOAL"
     print("  medians: %.1f M vs %.1f M -> %.2fx, %.1f M beyond the bare window (goal <= 50 M: %s)"
           % (prog, bare, prog / bare, extra, verdict))
+    if totals["forms"]:
+        forms = statistics.median(totals["forms"]) / 1e6
+        print("  windows alone %s M: %.1f M beyond the bare window; the program %.1f M beyond its windows"
+              % (", ".join("%.1f" % (t / 1e6) for t in totals["forms"]), forms - bare, prog - forms))
     return extra
 
 
@@ -426,11 +461,15 @@ def main():
     p.add_argument("--title", default="Parameter TAUVO V 2.0")
     p.add_argument("--bare", required=True)
     p.add_argument("--bare-title", default="TAUVO bench bare window")
+    p.add_argument("--forms", help="the program's windows alone (bench/forms_window.cpp), compared as well")
+    p.add_argument("--forms-title", default="TAUVO bench forms window")
     p.add_argument("--sheet", required=True)
     p.add_argument("--runs", type=int, default=10)
     p.add_argument("--idle-seconds", type=int, default=30)
     p.add_argument("--callgrind-runs", type=int, default=2)
     p.add_argument("--callgrind-dir", default=tempfile.gettempdir())
+    p.add_argument("--callgrind-settle", type=float, default=2.0,
+                   help="seconds between the paints and Alt+X under callgrind")
     p.add_argument("--only", choices=["startup", "idle", "sheet", "callgrind"], action="append")
     args = p.parse_args()
     only = set(args.only or ["startup", "idle", "sheet"])
