@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QFile>
 #include <QIcon>
 #include <QKeySequence>
 #include <QPaintEngine>
@@ -10,6 +9,8 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QTemporaryDir>
+
+#include "params/SafeFileAccess.h"
 
 namespace {
 
@@ -88,11 +89,9 @@ SheetPrinter::Outcome PrintModule::print(QPrinter *printer, const Painting &pain
         return outcome;
 
     // The scratch folder is ours alone (mode 0700), so the draft is what
-    // the engine wrote.
-    QFile file(draft);
-    if (file.open(QIODevice::ReadOnly))
-        outcome.pdf = file.read(LargestSheet + 1);
-    if (outcome.pdf.size() > LargestSheet)
+    // the engine wrote; it is still read the one way this program reads
+    // files.
+    if (!readRegularFile(draft, LargestSheet, &outcome.pdf) || outcome.pdf.size() > LargestSheet)
         outcome.pdf.clear();
     return outcome;
 }
