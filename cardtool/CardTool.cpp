@@ -229,12 +229,7 @@ bool CardTool::writeBlock(const QString &path, const QByteArray &bytes, Target t
 
 void CardTool::reportNotWritten(const QString &path, const FileOutcome &outcome)
 {
-    // A rewrite in place whose last steps failed has put the new block
-    // there all the same; "not written" would be untrue.
-    if (outcome.kind() == FileOutcome::Unconfirmed)
-        tell(path, tr("geschrieben, aber nicht sicher auf dem Datenträger: %1").arg(outcome.reason()));
-    else
-        tell(path, tr("nicht geschrieben: %1").arg(outcome.reason()));
+    tell(path, outcome.writeFailure());
 }
 
 bool CardTool::writeOutput(const QString &path, const QByteArray &bytes)

@@ -126,7 +126,7 @@ private:
     bool decodeCsv(const QString &csv, const QByteArray &bytes, QString *text, QString *error);
     // Writes every file of a batch or none, and says which were put in
     // place when a rename failed halfway.
-    int writeBatch(FileBatch &outputs);
+    int writeBatch(FileBatch &outputs, bool *wroteAny);
 
     Console &console;
 };

@@ -10,9 +10,11 @@
 #include "cardtool/CardFile.h"
 #include "cardtool/Console.h"
 #include "cardtool/ParameterText.h"
+#include "cardtool/StopSignals.h"
 #include "params/FileBatch.h"
 #include "params/FormModel.h"
 #include "params/SafeFileAccess.h"
+#include "params/TemporaryFiles.h"
 
 namespace {
 
@@ -238,11 +240,30 @@ int CardTool::batch(const BatchRun &run)
     }
     for (const QString &note : qAsConst(notes))
         tell(run.csv, note);
+    // From here on Ctrl+C stops between two files, and the batch takes
+    // its temporaries (and, without --force, its new files) with it.
+    StopSignals stop;
+    outputs.setStopRequest([&stop] { return stop.caught(); });
+    // The check above found every target missing; a file that appears
+    // before the batch is done is somebody else's, and stays.
+    outputs.setReplacing(run.force);
     if (createFolder && !QDir().mkdir(run.outDir)) {
         tell(run.outDir, tr("Ordner nicht angelegt"));
         return Failure;
     }
-    return writeBatch(outputs);
+    bool wroteAny = false;
+    const int result = writeBatch(outputs, &wroteAny);
+    // A batch that wrote nothing leaves no folder of its own either.
+    if (createFolder && !wroteAny) {
+        TemporaryFolder::waitForCleanUps();
+        QDir().rmdir(run.outDir);
+    }
+    if (stop.caught()) {
+        TemporaryFolder::waitForCleanUps();
+        console.flush();
+        stop.raiseAgain();
+    }
+    return result;
 }
 
 int CardTool::readBatchFile(const QString &csv, QVector<CsvReader::Record> *records)
@@ -289,7 +310,7 @@ bool CardTool::decodeCsv(const QString &csv, const QByteArray &bytes, QString *t
     return true;
 }
 
-int CardTool::writeBatch(FileBatch &outputs)
+int CardTool::writeBatch(FileBatch &outputs, bool *wroteAny)
 {
     FileBatch::Progress progress;
     if (console.errIsTerminal()) {
@@ -299,6 +320,7 @@ int CardTool::writeBatch(FileBatch &outputs)
     }
     const FileBatch::Outcome outcome = outputs.write(progress);
     console.endProgress();
+    *wroteAny = outcome == FileBatch::Ok || outcome == FileBatch::Unconfirmed || !outputs.placed().isEmpty();
     switch (outcome) {
     case FileBatch::Ok:
         return Success;
@@ -307,13 +329,31 @@ int CardTool::writeBatch(FileBatch &outputs)
              tr("nicht geschrieben: dieselbe Datei wie %1").arg(shownPath(outputs.clashingPath())));
         console.err(tr("Keine Datei geschrieben."));
         return Finding;
+    case FileBatch::Appeared:
+        // Another program (a second batch into the same folder) made them
+        // after the check: they are kept, and this batch's files taken back.
+        for (const QString &path : outputs.appeared())
+            tell(path, tr("nicht geschrieben: besteht inzwischen, von einem anderen Programm angelegt"));
+        break;
+    case FileBatch::Stopped:
+        if (outputs.placed().isEmpty()) {
+            console.err(tr("Abgebrochen; keine Datei geschrieben."));
+        } else {
+            console.err(tr("Abgebrochen; schon ersetzt, die übrigen nicht geschrieben:"));
+            for (const QString &path : outputs.placed())
+                console.err(shownPath(path));
+        }
+        return Failure;
+    case FileBatch::Unconfirmed:
+        reportNotWritten(outputs.failedPath(), outputs.failedOutcome());
+        return Failure;
     case FileBatch::TargetNotRegular:
     case FileBatch::WriteFailed:
     case FileBatch::RenameFailed:
+        reportNotWritten(outputs.failedPath(), outputs.failedOutcome());
         break;
     }
-    reportNotWritten(outputs.failedPath(), outputs.failedOutcome());
-    if (outcome != FileBatch::RenameFailed) {
+    if (outcome != FileBatch::RenameFailed && outcome != FileBatch::Appeared) {
         console.err(tr("Keine Datei geschrieben."));
         return Failure;
     }

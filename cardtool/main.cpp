@@ -5,6 +5,7 @@
 #include "cardtool/Console.h"
 #include "params/FileOutcome.h"
 #include "params/ProgramVersion.h"
+#include "params/TemporaryFiles.h"
 
 int main(int argc, char **argv)
 {
@@ -22,6 +23,9 @@ int main(int argc, char **argv)
     Console console;
     CardTool tool(console);
     const int result = tool.run(QCoreApplication::arguments());
+    // Left-overs of killed writers beside the files just written are
+    // removed after the writes; the run ends when that is done.
+    TemporaryFolder::waitForCleanUps();
     // As md5sum or cat: output that did not arrive is a failure of the run.
     console.flush();
     if (console.outputError() != 0) {

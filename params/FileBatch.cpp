@@ -1,5 +1,7 @@
 #include "params/FileBatch.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QHash>
 
 struct FileBatch::Entry
@@ -64,6 +66,10 @@ FileBatch::Outcome FileBatch::prepare(const Progress &progress)
     const int total = int(entries.size());
     int done = 0;
     for (Entry &entry : entries) {
+        if (stopping()) {
+            discard();
+            return Stopped;
+        }
         const FileOutcome staged = entry.write.stage(entry.path, entry.data, LinkPolicy::FollowToRegularFile);
         if (!staged) {
             const bool refused = staged.kind() == FileOutcome::IsFolder || staged.kind() == FileOutcome::NotRegular;
@@ -80,13 +86,63 @@ FileBatch::Outcome FileBatch::commit()
     failed.clear();
     failure = FileOutcome();
     placedPaths.clear();
-    for (Entry &entry : entries) {
-        const FileOutcome committed = entry.write.commit();
-        if (!committed)
-            return fail(entry, committed, RenameFailed);
-        placedPaths << entry.path;
+    appearedPaths.clear();
+    const StagedWrite::Existing existing = mayReplace ? StagedWrite::Existing::Replace : StagedWrite::Existing::Keep;
+    FileOutcome unconfirmed;
+    QString unconfirmedPath;
+    for (auto entry = entries.begin(); entry != entries.end(); ++entry) {
+        if (stopping()) {
+            discard();
+            takeBackPlaced();
+            return Stopped;
+        }
+        const FileOutcome committed = entry->write.commit(existing);
+        if (committed.kind() == FileOutcome::Exists) {
+            // This one and any other that has appeared meanwhile.
+            for (auto rest = entry; rest != entries.end(); ++rest) {
+                if (rest == entry || QFileInfo::exists(rest->path) || QFileInfo(rest->path).isSymLink())
+                    appearedPaths << rest->path;
+            }
+            failed = entry->path;
+            failure = committed;
+            discard();
+            takeBackPlaced();
+            return Appeared;
+        }
+        if (committed.kind() == FileOutcome::Unconfirmed) {
+            unconfirmed = committed;
+            unconfirmedPath = entry->path;
+        } else if (!committed) {
+            return fail(*entry, committed, RenameFailed);
+        }
+        placedPaths << entry->path;
+    }
+    if (!unconfirmed.isOk()) {
+        failed = unconfirmedPath;
+        failure = unconfirmed;
+        return Unconfirmed;
     }
     return Ok;
+}
+
+// A batch that may not replace put only new files in place: removing them
+// again leaves the folders as they were. A file that is no longer what
+// this batch wrote there is somebody else's now and stays.
+void FileBatch::takeBackPlaced()
+{
+    if (mayReplace)
+        return;
+    QStringList kept;
+    // Files are put in place in the order added.
+    for (int i = 0; i < placedPaths.size(); ++i) {
+        const Entry &entry = entries.at(size_t(i));
+        QByteArray content;
+        if (readRegularFile(entry.path, entry.data.size(), &content) && content == entry.data
+            && QFile::remove(entry.path))
+            continue;
+        kept << entry.path;
+    }
+    placedPaths = kept;
 }
 
 FileBatch::Outcome FileBatch::write(const Progress &progress)

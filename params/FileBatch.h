@@ -24,6 +24,16 @@ public:
         SameFile,         // two targets reach one file (a link, a case-only twin): nothing changed
         WriteFailed,      // a temporary could not be made or written: nothing changed
         RenameFailed,     // some files are in place, see placed()
+        // Without replacing: a file appeared at a target after the check
+        // (another batch into the same folder); the files this batch had
+        // put in place are taken back, nothing changed. See appeared().
+        Appeared,
+        // A stop was requested (Ctrl+C): nothing changed, or, where the
+        // files in place could not be taken back, placed() lists them.
+        Stopped,
+        // Every file is in place, but the folder of failedPath() could not
+        // be synced: they may not survive a power cut.
+        Unconfirmed,
     };
 
     // done of total files, for a progress display.
@@ -35,6 +45,14 @@ public:
     FileBatch &operator=(const FileBatch &) = delete;
 
     void add(const QString &path, const QByteArray &data);
+    // Whether a file that stands at a target when it is put in place may
+    // be replaced. Without (the default is with), the batch stands for
+    // files that were all missing when checked, and a file that appears
+    // meanwhile is never replaced: Appeared.
+    void setReplacing(bool replacing) { mayReplace = replacing; }
+    // Asked before each file is written and before each is put in place;
+    // true stops the batch (Stopped).
+    void setStopRequest(const std::function<bool()> &request) { stopRequested = request; }
 
     // Checks every target and writes every temporary; nothing is in place
     // yet. On failure all temporaries are gone again. Two targets that
@@ -52,17 +70,24 @@ public:
     QString clashingPath() const { return clashing; }
     // The targets replaced before a rename failed, in the order added.
     QStringList placed() const { return placedPaths; }
+    // For Appeared: the targets that stand where nothing stood at the check.
+    QStringList appeared() const { return appearedPaths; }
 
 private:
     struct Entry;
     void discard();
     Outcome fail(const Entry &entry, const FileOutcome &outcome, Outcome kind);
+    bool stopping() const { return stopRequested && stopRequested(); }
+    void takeBackPlaced();
 
     std::vector<Entry> entries;
     QString failed;
     QString clashing;
     FileOutcome failure;
     QStringList placedPaths;
+    QStringList appearedPaths;
+    bool mayReplace = true;
+    std::function<bool()> stopRequested;
 };
 
 #endif // FILEBATCH_H

@@ -22,6 +22,8 @@ public:
         Denied,     // the system's permissions refuse it
         NoSpace,    // the medium (or the file size the process may write) is full
         ReadOnly,   // the medium is mounted read-only
+        WriteProtected, // the file itself may not be written by this user
+        Exists,     // a file appeared where none was when the targets were checked
         BadName,    // a name that the system's encoding cannot carry
         IoError,    // anything else the system reports
         // The new content was written, but the system could not confirm
@@ -46,8 +48,15 @@ public:
     // error strings come from the system in Qt 5 and from Qt's catalogue
     // in Qt 6, so they are not used.
     QString reason() const;
+    // The line that reports a failed write: "nicht geschrieben: " and the
+    // reason, or, where the new content is in place but the system could
+    // not confirm it on the medium, that it was written all the same. The
+    // card tool prints it after the path, the window below its message.
+    QString writeFailure() const;
 
 private:
+    static QString systemReason(int systemError);
+
     Kind outcomeKind = Ok;
     int error = 0;
 };

@@ -93,8 +93,10 @@ bool MainWindow::writeBlock(const QString &target, FileKind kind)
     // through. Names the user chose behave as usual.
     const FileOutcome written = kind == FileKind::ExportedCard ? writeFileReplacingLinks(target, content)
                                                                : writeFileAtomically(target, content);
+    // The one message for every failure, and below it why, in the card
+    // tool's words: a technician at a shared folder needs the reason.
     if (!written)
-        showError(tr("Fehler beim Schreiben der Datei !"));
+        showError(tr("Fehler beim Schreiben der Datei !") + QLatin1Char('\n') + written.writeFailure());
     return static_cast<bool>(written);
 }
 

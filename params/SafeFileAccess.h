@@ -28,21 +28,32 @@ QByteArray readFileOfExactSize(const QString &path, int expectedSize);
 // content goes to a temporary file beside it first and is only renamed over
 // the old one once it is completely on the medium; the folder is synced
 // afterwards so that the rename itself survives a card being pulled without
-// ejecting. The replacement keeps the old file's mode, owner and group
-// where the system allows it. Temporaries are named and cleaned up as
+// ejecting (a failed sync is Unconfirmed: the file is there, but not
+// surely on the medium). Temporaries are named and cleaned up as
 // TemporaryFiles.h says: a file this program did not make is never removed.
+//
+// A file in a shared folder stays what it was to everyone else. The
+// replacement gets the old file's owner, group, mode, access control list
+// and every extended attribute; where any of that cannot be given to a
+// new file (another user's file, an attribute this user may not set, a
+// second name by a hard link) or the folder refuses the rename (a sticky
+// folder, a folder that takes no new files), the file is rewritten in
+// place instead: its old content is first copied aside, and put back
+// should the rewrite fail.
 //
 // For a name the user chose: a symbolic link to a regular file is followed
 // and its target replaced; anything else that exists and is no regular
 // file (a folder, pipe, device, socket or a link that leads nowhere) is
-// refused and left alone. A file the user may write in a folder that takes
-// no new files is rewritten in place.
+// refused and left alone, and so is a file this user may not write
+// (WriteProtected), as cp refuses it.
 FileOutcome writeFileAtomically(const QString &path, const QByteArray &data);
 
 // The same for a file whose name is fixed rather than chosen by the user:
-// whatever stands at path (a symbolic link, a pipe, a device) is replaced
-// by a regular file, and a link's target is never touched. Only a folder
-// is refused.
+// whatever stands at path (a symbolic link, a pipe, a device, a second
+// name of another file) is replaced by a regular file, and a link's target
+// is never touched. A write-protected file is replaced as well: the card
+// file is written for the device, whatever its mark. Only a folder is
+// refused.
 FileOutcome writeFileReplacingLinks(const QString &path, const QByteArray &data);
 
 // How a write treats a symbolic link at its path.
@@ -66,10 +77,11 @@ bool renameReplacing(const QString &from, const QString &to);
 
 // One file write in two steps, for several files that must change
 // together: stage() puts the new content completely on the medium beside
-// its target (or, for a file in a folder that takes no new entries, opens
-// the file for writing, which proves that it can be written), commit() puts
-// it in place. A staged write that is never committed leaves nothing
-// behind. writeFileAtomically() and writeFileReplacingLinks() are stage()
+// its target (or, for a file that is rewritten in place, opens it for
+// writing once, which proves that it can be), commit() puts it in place.
+// A staged write holds no open file between the steps, so a batch of any
+// length needs a few descriptors only. A staged write that is never
+// committed leaves nothing behind. writeFileAtomically() and writeFileReplacingLinks() are stage()
 // and commit() in one.
 class StagedWrite
 {
@@ -81,12 +93,23 @@ public:
     StagedWrite(const StagedWrite &) = delete;
     StagedWrite &operator=(const StagedWrite &) = delete;
 
+    // Whether commit() may replace a file that stands at the target then.
+    enum class Existing {
+        Replace,
+        Keep // a file that appeared after the targets were checked stays, and Exists is returned
+    };
+
     FileOutcome stage(const QString &path, const QByteArray &data, LinkPolicy links);
-    FileOutcome commit();
+    FileOutcome commit(Existing existing = Existing::Replace);
     // Removes a staged temporary; nothing changes at the target.
     void discard();
 
 private:
+#ifndef Q_OS_WIN
+    FileOutcome stageInPlace();
+    FileOutcome commitInPlace();
+    FileOutcome finishCommit();
+#endif
     struct State; // what the platform's writer keeps between the steps
     struct StateDeleter
     {

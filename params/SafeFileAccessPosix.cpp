@@ -1,14 +1,18 @@
 #include "params/SafeFileAccess.h"
 
 #include <QFile>
+#include <QPair>
+#include <QVector>
 
 #include "params/TemporaryFiles.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 // The file layer on POSIX systems: descriptors and the *at calls, so that
@@ -61,11 +65,13 @@ FileOutcome judgeType(mode_t mode)
     return FileOutcome();
 }
 
-FileOutcome writeWhole(int fd, const QByteArray &data)
+// Writes data at offset, all of it or an error.
+FileOutcome writeWhole(int fd, const QByteArray &data, qint64 offset = 0)
 {
     qint64 done = 0;
     while (done < data.size()) {
-        const ssize_t n = ::pwrite(fd, data.constData() + done, size_t(data.size() - done), off_t(done));
+        const ssize_t n =
+            ::pwrite(fd, data.constData() + done, size_t(data.size() - done), off_t(offset + done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -73,14 +79,6 @@ FileOutcome writeWhole(int fd, const QByteArray &data)
         done += n;
     }
     return FileOutcome();
-}
-
-// Where a file system cannot keep a mode or an owner (FAT through FUSE
-// says "not supported"), the data still counts more than the attribute;
-// an ordinary user may not give files away, and that is no error either.
-bool attributeRefused(int error)
-{
-    return error == EPERM || error == ENOTSUP || error == EOPNOTSUPP || error == ENOSYS;
 }
 
 // Where a write to path goes: the entry itself, or the regular file a
@@ -141,11 +139,173 @@ struct StagedWrite::State
     std::shared_ptr<TemporaryFolder> folder;
     QByteArray name;      // the target's name in folder
     QByteArray temporary; // the staged file beside it, empty when none
-    // For a file in a folder that takes no new entries: the file, open for
-    // writing since stage(), and the content that goes over it.
-    Descriptor inPlace;
-    QByteArray inPlaceData;
+    LinkPolicy links = LinkPolicy::FollowToRegularFile;
+    bool existed = false;  // a regular file stood at the target when staged
+    bool writable = false; // ... and this user may write it
+    // The file is rewritten in place when committed, with this content.
+    bool inPlace = false;
+    QByteArray data;
 };
+
+namespace {
+
+using Attribute = QPair<QByteArray, QByteArray>;
+
+// Reads a list or a value of extended attributes whose size is not known
+// beforehand; it may grow between the two calls.
+template <typename Call>
+bool readGrowing(Call call, QByteArray *out)
+{
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const ssize_t size = call(nullptr, 0);
+        if (size < 0)
+            return false;
+        out->resize(int(size));
+        if (size == 0)
+            return true;
+        const ssize_t got = call(out->data(), size_t(size));
+        if (got >= 0) {
+            out->resize(int(got));
+            return true;
+        }
+        if (errno != ERANGE)
+            return false;
+    }
+    return false;
+}
+
+// Every extended attribute of a file, its access control list among them
+// (system.posix_acl_access). False where one cannot be read; a file system
+// that keeps none has none.
+template <typename List, typename Get>
+bool readAttributes(List list, Get get, QVector<Attribute> *attributes)
+{
+    attributes->clear();
+    QByteArray names;
+    if (!readGrowing(list, &names))
+        return errno == ENOTSUP || errno == EOPNOTSUPP;
+    for (const QByteArray &name : names.split('\0')) {
+        if (name.isEmpty())
+            continue;
+        QByteArray value;
+        if (!readGrowing([&](char *buffer, size_t size) { return get(name.constData(), buffer, size); }, &value))
+            return false;
+        attributes->append({name, value});
+    }
+    return true;
+}
+
+// Gives the new file at temporary everything the old file (name in
+// folder, described by old) is to other users: owner, group, extended
+// attributes, access control list and mode. False where any of it cannot
+// be given, as another user's file written by an ordinary user: then the
+// old file must be rewritten in place instead.
+bool giveSameIdentity(int folder, const QByteArray &name, const struct stat &old, int temporary)
+{
+    struct stat fresh;
+    if (::fstat(temporary, &fresh) != 0)
+        return false;
+    // A member of the file's group may give a file the group, but not the
+    // owner: both where they differ, the group alone where only it does.
+    if (fresh.st_uid != old.st_uid) {
+        if (::fchown(temporary, old.st_uid, old.st_gid) != 0)
+            return false;
+    } else if (fresh.st_gid != old.st_gid && ::fchown(temporary, uid_t(-1), old.st_gid) != 0) {
+        return false;
+    }
+
+    // The old file may be unreadable to the writer; its attributes are
+    // read through its descriptor's name in /proc. Without /proc nothing
+    // is known of them, and the file is rewritten in place.
+    Descriptor source(::openat(folder, name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    if (source.get() < 0)
+        return false;
+    const QByteArray proc = "/proc/self/fd/" + QByteArray::number(source.get());
+    QVector<Attribute> wanted;
+    QVector<Attribute> present; // what the folder's defaults gave the new file
+    if (!readAttributes([&](char *buffer, size_t size) { return ::listxattr(proc.constData(), buffer, size); },
+                        [&](const char *attribute, char *buffer, size_t size) {
+                            return ::getxattr(proc.constData(), attribute, buffer, size);
+                        },
+                        &wanted)
+        || !readAttributes([&](char *buffer, size_t size) { return ::flistxattr(temporary, buffer, size); },
+                           [&](const char *attribute, char *buffer, size_t size) {
+                               return ::fgetxattr(temporary, attribute, buffer, size);
+                           },
+                           &present))
+        return false;
+    for (const Attribute &attribute : qAsConst(present)) {
+        const bool kept = std::any_of(wanted.cbegin(), wanted.cend(),
+                                      [&](const Attribute &w) { return w.first == attribute.first; });
+        if (!kept && ::fremovexattr(temporary, attribute.first.constData()) != 0)
+            return false;
+    }
+    for (const Attribute &attribute : qAsConst(wanted)) {
+        if (present.contains(attribute))
+            continue;
+        if (::fsetxattr(temporary, attribute.first.constData(), attribute.second.constData(),
+                        size_t(attribute.second.size()), 0)
+            != 0)
+            return false;
+    }
+    // After the list, whose mask sets the group's bits: the mode the old
+    // file showed agrees with its list.
+    if ((fresh.st_mode & 07777) != (old.st_mode & 07777) && ::fchmod(temporary, old.st_mode & 07777) != 0)
+        return false;
+    // The system may drop what it was given without an error (the set-group
+    // bit for a group the writer is not in): only what is there counts.
+    return ::fstat(temporary, &fresh) == 0 && fresh.st_uid == old.st_uid && fresh.st_gid == old.st_gid
+           && (fresh.st_mode & 07777) == (old.st_mode & 07777);
+}
+
+// Copies the whole content of from over to, from the start, and sets its
+// length; *size receives the length copied.
+bool copyContent(int from, int to, qint64 *size)
+{
+    char buffer[65536];
+    qint64 done = 0;
+    for (;;) {
+        const ssize_t n = ::pread(from, buffer, sizeof(buffer), off_t(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        if (!writeWhole(to, QByteArray::fromRawData(buffer, int(n)), done))
+            return false;
+        done += n;
+    }
+    *size = done;
+    return ::ftruncate(to, off_t(done)) == 0;
+}
+
+// Renames without replacing: a file that stands at to stays, with EEXIST.
+// Where the file system has no such rename, a hard link does the same;
+// where it has no links either (FAT), the name is looked at just before.
+int renameKeeping(int folder, const char *from, const char *to)
+{
+    if (::renameat2(folder, from, folder, to, RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP && errno != EOPNOTSUPP)
+        return -1;
+    if (::linkat(folder, from, folder, to, 0) == 0) {
+        (void)::unlinkat(folder, from, 0);
+        return 0;
+    }
+    if (errno == EEXIST)
+        return -1;
+    struct stat info;
+    if (::fstatat(folder, to, &info, AT_SYMLINK_NOFOLLOW) == 0) {
+        errno = EEXIST;
+        return -1;
+    }
+    return ::renameat(folder, from, folder, to);
+}
+
+constexpr int InPlaceFlags = O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW;
+
+} // namespace
 
 FileOutcome checkFileTarget(const QString &path, LinkPolicy links, QStringList *sameFileKeys)
 {
@@ -153,17 +313,26 @@ FileOutcome checkFileTarget(const QString &path, LinkPolicy links, QStringList *
     struct stat existing;
     bool exists = false;
     const FileOutcome outcome = resolveTarget(path, links, &target, &existing, &exists);
-    if (!outcome || !sameFileKeys)
+    if (!outcome)
+        return outcome;
+    if (exists && links == LinkPolicy::FollowToRegularFile
+        && ::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0)
+        return errno == EACCES ? FileOutcome(FileOutcome::WriteProtected, EACCES) : lastError();
+    if (!sameFileKeys)
         return outcome;
     sameFileKeys->clear();
     if (exists)
         *sameFileKeys << QStringLiteral("file %1:%2").arg(quint64(existing.st_dev)).arg(quint64(existing.st_ino));
     struct stat folder;
     if (::stat(folderOf(target).constData(), &folder) == 0) {
+        // Folded to one case and one Unicode spelling: "ä" typed on a Mac
+        // (a and a combining mark) looks like the "ä" of every other system.
         *sameFileKeys << QStringLiteral("name %1:%2/%3")
                              .arg(quint64(folder.st_dev))
                              .arg(quint64(folder.st_ino))
-                             .arg(QFile::decodeName(nameOf(target)).toCaseFolded());
+                             .arg(QFile::decodeName(nameOf(target))
+                                      .normalized(QString::NormalizationForm_C)
+                                      .toCaseFolded());
     }
     return outcome;
 }
@@ -202,32 +371,29 @@ FileOutcome StagedWrite::stage(const QString &path, const QByteArray &data, Link
     if (!staged->folder)
         return errno == ENOENT || errno == ENOTDIR ? FileOutcome(FileOutcome::NoFolder, errno) : lastError();
     staged->name = nameOf(target);
+    staged->links = links;
+    staged->existed = exists;
+    staged->data = data;
+    const int folder = staged->folder->descriptor();
+    if (exists) {
+        // As the system judges it, access control lists included.
+        staged->writable = ::faccessat(folder, staged->name.constData(), W_OK, AT_EACCESS) == 0;
+        if (!staged->writable && errno != EACCES)
+            return lastError();
+        // A file the user protected stays as it is, as cp leaves it.
+        if (!staged->writable && links == LinkPolicy::FollowToRegularFile)
+            return FileOutcome(FileOutcome::WriteProtected, EACCES);
+    }
 
     Descriptor fd(staged->folder->create(&staged->temporary));
     if (fd.get() < 0) {
         const int error = errno;
-        if (exists && (error == EACCES || error == EPERM)) {
-            // The folder takes no new entries, but the file may be
-            // written: it is rewritten in place when committed, and opened
-            // for that now, which proves it can be.
-            int flags = O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-            if (links == LinkPolicy::ReplaceLink)
-                flags |= O_NOFOLLOW;
-            staged->inPlace.reset(::openat(staged->folder->descriptor(), staged->name.constData(), flags));
-            if (staged->inPlace.get() < 0)
-                return lastError();
-            struct stat opened;
-            if (::fstat(staged->inPlace.get(), &opened) != 0)
-                return lastError();
-            const FileOutcome type = judgeType(opened.st_mode);
-            if (!type)
-                return type;
-            staged->temporary.clear();
-            staged->inPlaceData = data;
-            state = std::move(staged);
-            return FileOutcome();
-        }
         staged->temporary.clear();
+        // The folder takes no new entries, but the file may be written.
+        if (exists && staged->writable && (error == EACCES || error == EPERM)) {
+            state = std::move(staged);
+            return stageInPlace();
+        }
         if (error == ENOENT || error == ENOTDIR)
             return FileOutcome(FileOutcome::NoFolder, error);
         return FileOutcome::fromErrno(error);
@@ -239,13 +405,17 @@ FileOutcome StagedWrite::stage(const QString &path, const QByteArray &data, Link
         return outcome;
     };
     if (exists) {
-        // Root editing another user's file must not take it from them, nor
-        // its group from a file of his own.
-        if ((existing.st_uid != ::geteuid() || existing.st_gid != ::getegid())
-            && ::fchown(fd.get(), existing.st_uid, existing.st_gid) != 0 && !attributeRefused(errno))
-            return fail(lastError());
-        if (::fchmod(fd.get(), existing.st_mode & 07777) != 0 && !attributeRefused(errno))
-            return fail(lastError());
+        // A second name would keep the old content; a file the new one
+        // cannot stand in for is changed where it is. The card file's
+        // fixed name is a name of its own, and replaced whatever it is.
+        const bool sameToAll = (links == LinkPolicy::ReplaceLink || existing.st_nlink == 1)
+                               && giveSameIdentity(folder, state->name, existing, fd.get());
+        if (!sameToAll && state->writable) {
+            fd.reset();
+            (void)::unlinkat(folder, state->temporary.constData(), 0);
+            state->temporary.clear();
+            return stageInPlace();
+        }
     }
     const FileOutcome written = writeWhole(fd.get(), data);
     if (!written)
@@ -257,39 +427,118 @@ FileOutcome StagedWrite::stage(const QString &path, const QByteArray &data, Link
     return FileOutcome();
 }
 
-FileOutcome StagedWrite::commit()
+// Opens the file for writing once, which proves that the rewrite can
+// begin, and closes it again: a batch keeps no descriptor per file.
+FileOutcome StagedWrite::stageInPlace()
+{
+    Descriptor fd(::openat(state->folder->descriptor(), state->name.constData(), InPlaceFlags));
+    struct stat opened;
+    FileOutcome outcome = fd.get() < 0 || ::fstat(fd.get(), &opened) != 0 ? lastError() : judgeType(opened.st_mode);
+    if (!outcome) {
+        discard();
+        return outcome;
+    }
+    state->inPlace = true;
+    return outcome;
+}
+
+FileOutcome StagedWrite::commit(Existing existing)
 {
     if (!state)
         return FileOutcome(FileOutcome::IoError);
-    if (state->inPlace.get() >= 0) {
-        // The new bytes go over the old ones, and only then is the length
-        // set: the file never passes through 0 bytes. A failure before the
-        // end of the block leaves the old block, or as much of the new
-        // one as was written, over the old one's length.
-        const int fd = state->inPlace.get();
-        const FileOutcome written = writeWhole(fd, state->inPlaceData);
-        if (!written) {
+    if (state->inPlace) {
+        // Only a file that was there is rewritten in place.
+        if (existing == Existing::Keep) {
             discard();
-            return written;
+            return FileOutcome(FileOutcome::Exists, EEXIST);
         }
-        const bool done = ::ftruncate(fd, off_t(state->inPlaceData.size())) == 0 && ::fsync(fd) == 0
-                          && state->inPlace.close();
-        const int error = errno;
-        discard();
-        return done ? FileOutcome() : FileOutcome(FileOutcome::Unconfirmed, error);
+        return commitInPlace();
     }
     if (state->temporary.isEmpty())
         return FileOutcome(FileOutcome::IoError);
     const int folder = state->folder->descriptor();
-    if (::renameat(folder, state->temporary.constData(), folder, state->name.constData()) != 0) {
-        const FileOutcome failed = lastError();
+    const int renamed = existing == Existing::Keep
+                            ? renameKeeping(folder, state->temporary.constData(), state->name.constData())
+                            : ::renameat(folder, state->temporary.constData(), folder, state->name.constData());
+    if (renamed != 0) {
+        const int error = errno;
+        // A sticky folder lets only a file's owner replace it; the file
+        // may still be written by others.
+        if ((error == EPERM || error == EACCES) && existing == Existing::Replace && state->existed
+            && state->writable) {
+            (void)::unlinkat(folder, state->temporary.constData(), 0);
+            state->temporary.clear();
+            return commitInPlace();
+        }
         discard();
-        return failed;
+        return FileOutcome::fromErrno(error);
     }
     state->temporary.clear();
     state->folder->changed();
-    // The last write into the folder syncs it, once for a whole batch.
+    return finishCommit();
+}
+
+// The old content goes aside first, into a temporary of this program's
+// that no clean-up takes while it lives; then the new bytes go over the
+// old ones and only then is the length set, so the file never passes
+// through 0 bytes. A failure before the end puts the old content back.
+FileOutcome StagedWrite::commitInPlace()
+{
+    const int folder = state->folder->descriptor();
+    Descriptor fd(::openat(folder, state->name.constData(), InPlaceFlags));
+    struct stat opened;
+    FileOutcome outcome = fd.get() < 0 || ::fstat(fd.get(), &opened) != 0 ? lastError() : judgeType(opened.st_mode);
+    if (!outcome) {
+        discard();
+        return outcome;
+    }
+
+    // No copy where the folder takes no new files or the file may not be
+    // read: the rewrite is then one write of the whole block, as before.
+    Descriptor copy(state->folder->create(&state->temporary));
+    qint64 oldSize = -1;
+    if (copy.get() >= 0) {
+        Descriptor old(::openat(folder, state->name.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+        if (::fchmod(copy.get(), 0600) != 0 || old.get() < 0 || !copyContent(old.get(), copy.get(), &oldSize)
+            || ::fsync(copy.get()) != 0) {
+            oldSize = -1;
+            copy.reset();
+            (void)::unlinkat(folder, state->temporary.constData(), 0);
+        }
+    }
+    if (copy.get() < 0)
+        state->temporary.clear();
+
+    outcome = writeWhole(fd.get(), state->data);
+    if (outcome && ::ftruncate(fd.get(), off_t(state->data.size())) != 0)
+        outcome = lastError();
+    if (!outcome) {
+        qint64 restored = 0;
+        if (oldSize >= 0 && copyContent(copy.get(), fd.get(), &restored) && ::fsync(fd.get()) == 0) {
+            discard();
+        } else {
+            // Neither the new content nor the old one is whole in the file:
+            // the copy stays beside it, named as this program's temporary.
+            state->temporary.clear();
+            discard();
+        }
+        return outcome;
+    }
+    const bool synced = ::fsync(fd.get()) == 0 && fd.close();
+    const int error = errno;
+    discard();
+    return synced ? FileOutcome() : FileOutcome(FileOutcome::Unconfirmed, error);
+}
+
+// The last write into a folder syncs its entries, once for a whole batch;
+// a failure there is that write's to report: its file is in place, but
+// may be gone after a power cut.
+FileOutcome StagedWrite::finishCommit()
+{
+    const std::shared_ptr<TemporaryFolder> folder = std::move(state->folder);
     state.reset();
+    if (folder.use_count() == 1 && !folder->syncRenamed())
+        return FileOutcome(FileOutcome::Unconfirmed, errno);
     return FileOutcome();
 }
 

@@ -129,7 +129,10 @@ FileOutcome checkFileTarget(const QString &path, LinkPolicy links, QStringList *
     QString folder = target.absoluteDir().canonicalPath();
     if (folder.isEmpty())
         folder = target.absolutePath();
-    *sameFileKeys = QStringList{QStringLiteral("name %1/%2").arg(folder, target.fileName()).toCaseFolded()};
+    *sameFileKeys = QStringList{QStringLiteral("name %1/%2")
+                                    .arg(folder, target.fileName())
+                                    .normalized(QString::NormalizationForm_C)
+                                    .toCaseFolded()};
     return FileOutcome();
 }
 
@@ -205,7 +208,7 @@ FileOutcome StagedWrite::stage(const QString &path, const QByteArray &data, Link
     // A file the user marked read-only stays as it is, as Windows
     // programs keep it; the card file is replaced in any case (commit()).
     if (links == LinkPolicy::FollowToRegularFile && hasReadOnlyMark(staged->target))
-        return FileOutcome(FileOutcome::Denied);
+        return FileOutcome(FileOutcome::WriteProtected);
     staged->links = links;
     staged->folder = TemporaryFolder::of(QFileInfo(staged->target).absolutePath());
     if (!staged->folder)
@@ -230,10 +233,24 @@ FileOutcome StagedWrite::stage(const QString &path, const QByteArray &data, Link
     return FileOutcome();
 }
 
-FileOutcome StagedWrite::commit()
+FileOutcome StagedWrite::commit(Existing existing)
 {
     if (!state || state->temporary.isEmpty())
         return FileOutcome(FileOutcome::IoError);
+    if (existing == Existing::Keep) {
+        // Without MOVEFILE_REPLACE_EXISTING a file that appeared stays.
+        if (!MoveFileExW(nativePath(QDir::toNativeSeparators(state->temporary)),
+                         nativePath(QDir::toNativeSeparators(state->target)), MOVEFILE_WRITE_THROUGH)) {
+            const DWORD error = GetLastError();
+            discard();
+            return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? FileOutcome(FileOutcome::Exists)
+                                                                                : FileOutcome(FileOutcome::IoError);
+        }
+        state->temporary.clear();
+        state->folder->changed();
+        state.reset();
+        return FileOutcome();
+    }
     // MoveFileEx with write-through replaces the old file in one step, its
     // directory entry included, so there is no folder to sync afterwards.
     const bool replaced = state->links == LinkPolicy::ReplaceLink ? renameOverFixedName(state->temporary, state->target)

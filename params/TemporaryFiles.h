@@ -16,8 +16,11 @@
 // the name is equally short whatever the target is called, so it fits
 // wherever the target's name fits. A writer that was killed leaves its
 // anchor without a lock: only then are the anchor and its temporaries
-// removed, by the next process that writes into the folder, once per
-// folder and run. Nothing else in a folder is ever removed.
+// removed, by the next process that writes into the folder. That clean-up
+// runs after the write it follows, on a thread of its own and for a
+// bounded time, so a folder full of left-overs never delays a save; what
+// it leaves for lack of time goes at a later write. Nothing else in a
+// folder is ever removed.
 namespace TemporaryNames {
 
 constexpr char Marker[] = ".tauvo~";
@@ -68,11 +71,22 @@ public:
     {
         renamed = true;
     }
+    // Makes the renamed entries durable, once for all writes into the
+    // folder. False, with errno set, where the system reports that it
+    // failed; a folder or file system that cannot be synced at all (a
+    // folder that may only be entered, FAT through FUSE) is no failure.
+    bool syncRenamed();
+
+    // Waits for the clean-ups that finished writes have started: before a
+    // program exits, or where a caller needs the folder tidy now.
+    static void waitForCleanUps();
 
 private:
     explicit TemporaryFolder(const QString &folder);
     bool makeAnchor();
+#ifdef Q_OS_WIN
     void removeAbandoned();
+#endif
 
     QString folderPath;
     QByteArray anchor; // empty until the first temporary

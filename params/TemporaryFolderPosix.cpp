@@ -3,7 +3,9 @@
 #include <QFile>
 #include <QHash>
 #include <QMutex>
+#include <QDeadlineTimer>
 #include <QSet>
+#include <QThreadPool>
 
 #include <cerrno>
 #include <dirent.h>
@@ -17,25 +19,55 @@ namespace {
 QMutex registryLock;
 // The folders written into by writes still going on, by path.
 QHash<QString, std::weak_ptr<TemporaryFolder>> live;
-// Folders already cleaned up in this run, by device, inode and birth time:
-// a folder made anew may get the inode of one removed earlier.
-QSet<QByteArray> cleaned;
+// Folders whose clean-up is queued and has not started yet.
+QSet<QString> queued;
+
+// A clean-up never holds up a program longer than this; what it did not
+// reach is taken at the next write into the folder.
+constexpr int CleanUpBudgetMs = 250;
+
+// One thread for every clean-up of the process, so that two never work
+// on one folder at once. Its pool waits for the running one at exit.
+QThreadPool &cleanUpThread()
+{
+    static QThreadPool pool;
+    static const bool sized = [] {
+        pool.setMaxThreadCount(1);
+        return true;
+    }();
+    Q_UNUSED(sized);
+    return pool;
+}
 
 bool sameFile(const struct stat &a, const struct stat &b)
 {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// Opens an entry of folder for taking its lock, without following a
-// link or waiting on a pipe; a temporary may have any mode, so write-only
-// is tried where reading is not allowed.
-int openForLock(int folder, const char *name)
+// Takes the lock of an entry of folder without waiting, without following
+// a link or blocking on a pipe. The descriptor is opened for reading where
+// that is allowed; where a file system grants exclusive locks only on a
+// descriptor opened for writing (NFS answers EBADF otherwise), or the
+// entry may not be read, it is opened for writing. -1 when the lock is not
+// taken: the writer is at work, or the entry cannot be opened.
+int lockIfAbandoned(int folder, const char *name)
 {
     const int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-    int fd = ::openat(folder, name, O_RDONLY | flags);
-    if (fd < 0 && errno == EACCES)
-        fd = ::openat(folder, name, O_WRONLY | flags);
-    return fd;
+    for (const int access : {O_RDONLY, O_WRONLY}) {
+        const int fd = ::openat(folder, name, access | flags);
+        if (fd < 0) {
+            if (errno == EACCES && access == O_RDONLY)
+                continue;
+            return -1;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            return fd;
+        const int error = errno;
+        ::close(fd);
+        if (error != EBADF)
+            return -1;
+    }
+    return -1;
 }
 
 // The regular file fd still stands at name in folder.
@@ -53,30 +85,108 @@ void removeIfRegular(int folder, const QByteArray &name)
         (void)::unlinkat(folder, name.constData(), 0);
 }
 
+// A write that was killed (or a card pulled) between making its temporary
+// and the rename leaves it behind; on FAT nothing else ever removes it.
+// Taken are only this program's names whose anchor no running process
+// holds: the lock proves the writer gone, whatever the age of its files.
+void removeAbandoned(const QString &path, const QDeadlineTimer &deadline)
+{
+    const int listing = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listing < 0)
+        return;
+    // Kept open for the *at calls after the listing has been closed.
+    const int folder = ::dup(listing);
+    DIR *dir = ::fdopendir(listing);
+    if (!dir || folder < 0) {
+        if (dir)
+            ::closedir(dir);
+        else
+            ::close(listing);
+        if (folder >= 0)
+            ::close(folder);
+        return;
+    }
+    QHash<QByteArray, QList<QByteArray>> byAnchor;
+    int seen = 0;
+    while (const dirent *entry = ::readdir(dir)) {
+        if (++seen % 1024 == 0 && deadline.hasExpired())
+            break;
+        const QByteArray name(entry->d_name);
+        const QByteArray owner = TemporaryNames::anchorOf(name);
+        if (owner.isEmpty())
+            continue;
+        QList<QByteArray> &members = byAnchor[owner];
+        if (name != owner)
+            members.append(name);
+    }
+    ::closedir(dir);
+
+    for (auto group = byAnchor.cbegin(); group != byAnchor.cend() && !deadline.hasExpired(); ++group) {
+        const QByteArray &owner = group.key();
+        const int fd = lockIfAbandoned(folder, owner.constData());
+        if (fd < 0) {
+            // Without its anchor a temporary belongs to nobody: a writer
+            // makes the anchor first and removes it last.
+            if (errno == ENOENT) {
+                for (const QByteArray &name : group.value())
+                    removeIfRegular(folder, name);
+            }
+            continue;
+        }
+        if (stillNamed(folder, owner.constData(), fd)) {
+            for (const QByteArray &name : group.value())
+                removeIfRegular(folder, name);
+            (void)::unlinkat(folder, owner.constData(), 0);
+        }
+        ::close(fd);
+    }
+    ::close(folder);
+}
+
+void cleanUpLater(const QString &path)
+{
+    {
+        QMutexLocker locked(&registryLock);
+        if (queued.contains(path))
+            return;
+        queued.insert(path);
+    }
+    cleanUpThread().start([path] {
+        {
+            QMutexLocker locked(&registryLock);
+            queued.remove(path);
+        }
+        removeAbandoned(path, QDeadlineTimer(CleanUpBudgetMs));
+    });
+}
+
 } // namespace
 
 std::shared_ptr<TemporaryFolder> TemporaryFolder::of(const QString &folder)
 {
-    QMutexLocker locked(&registryLock);
-    std::shared_ptr<TemporaryFolder> known = live.value(folder).lock();
-    if (known)
-        return known;
-    std::shared_ptr<TemporaryFolder> made(new TemporaryFolder(folder));
-    if (made->folderFd < 0)
-        return nullptr;
-    struct statx info;
-    if (::statx(made->folderFd, "", AT_EMPTY_PATH, STATX_INO | STATX_BTIME, &info) == 0) {
-        const qint64 born =
-            info.stx_mask & STATX_BTIME ? qint64(info.stx_btime.tv_sec) * 1000000000 + info.stx_btime.tv_nsec : 0;
-        const QByteArray id = QByteArray::number(info.stx_dev_major) + ':' + QByteArray::number(info.stx_dev_minor)
-                              + ':' + QByteArray::number(quint64(info.stx_ino)) + ':' + QByteArray::number(born);
-        if (!cleaned.contains(id)) {
-            cleaned.insert(id);
-            made->removeAbandoned();
-        }
+    {
+        QMutexLocker locked(&registryLock);
+        if (std::shared_ptr<TemporaryFolder> known = live.value(folder).lock())
+            return known;
     }
+    std::shared_ptr<TemporaryFolder> made(new TemporaryFolder(folder));
+    if (made->folderFd < 0) {
+        const int error = errno;
+        made.reset();
+        errno = error;
+        return nullptr;
+    }
+    QMutexLocker locked(&registryLock);
+    // Another thread may have begun writing there meanwhile.
+    if (std::shared_ptr<TemporaryFolder> known = live.value(folder).lock())
+        return known;
     live.insert(folder, made);
     return made;
+}
+
+void TemporaryFolder::waitForCleanUps()
+{
+    cleanUpThread().waitForDone();
 }
 
 TemporaryFolder::TemporaryFolder(const QString &folder)
@@ -97,21 +207,37 @@ TemporaryFolder::~TemporaryFolder()
         (void)::unlinkat(folderFd, anchor.constData(), 0);
         ::close(anchorFd);
     }
-    // Makes the renamed entries durable: once per folder, not per file.
-    // Some file systems and folder modes refuse this; the files themselves
-    // are complete either way.
+    // A write that did not ask for the result (one that failed before its
+    // rename) still leaves its renamed neighbours durable.
     if (renamed)
-        (void)::fsync(folderFd);
-    if (folderFd >= 0)
+        (void)syncRenamed();
+    if (folderFd >= 0) {
         ::close(folderFd);
+        // Left-overs of killed writers go after the user's write, not before.
+        cleanUpLater(folderPath);
+    }
     errno = error;
+}
+
+bool TemporaryFolder::syncRenamed()
+{
+    if (!renamed)
+        return true;
+    renamed = false;
+    if (::fsync(folderFd) == 0)
+        return true;
+    // A folder opened only for entering (EBADF) and file systems without
+    // folder syncs (EINVAL, "not supported") have nothing to confirm.
+    return errno == EBADF || errno == EINVAL || errno == ENOTSUP || errno == EOPNOTSUPP || errno == ENOSYS
+           || errno == EROFS;
 }
 
 bool TemporaryFolder::makeAnchor()
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QByteArray name = TemporaryNames::randomAnchor();
-        const int fd = ::openat(folderFd, name.constData(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        // Opened for writing: NFS grants an exclusive lock only then.
+        const int fd = ::openat(folderFd, name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;
@@ -149,51 +275,4 @@ int TemporaryFolder::create(QByteArray *name)
     }
     errno = EEXIST;
     return -1;
-}
-
-// A write that was killed (or a card pulled) between making its temporary
-// and the rename leaves it behind; on FAT nothing else ever removes it.
-// Taken are only this program's names whose anchor no running process
-// holds: the lock proves the writer gone, whatever the age of its files.
-void TemporaryFolder::removeAbandoned()
-{
-    const int listing = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (listing < 0)
-        return;
-    DIR *dir = ::fdopendir(listing);
-    if (!dir) {
-        ::close(listing);
-        return;
-    }
-    QHash<QByteArray, QList<QByteArray>> byAnchor;
-    while (const dirent *entry = ::readdir(dir)) {
-        const QByteArray name(entry->d_name);
-        const QByteArray owner = TemporaryNames::anchorOf(name);
-        if (owner.isEmpty())
-            continue;
-        QList<QByteArray> &members = byAnchor[owner];
-        if (name != owner)
-            members.append(name);
-    }
-    ::closedir(dir);
-
-    for (auto group = byAnchor.cbegin(); group != byAnchor.cend(); ++group) {
-        const QByteArray &owner = group.key();
-        const int fd = openForLock(folderFd, owner.constData());
-        if (fd < 0) {
-            // Without its anchor a temporary belongs to nobody: a writer
-            // makes the anchor first and removes it last.
-            if (errno == ENOENT) {
-                for (const QByteArray &name : group.value())
-                    removeIfRegular(folderFd, name);
-            }
-            continue;
-        }
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && stillNamed(folderFd, owner.constData(), fd)) {
-            for (const QByteArray &name : group.value())
-                removeIfRegular(folderFd, name);
-            (void)::unlinkat(folderFd, owner.constData(), 0);
-        }
-        ::close(fd);
-    }
 }

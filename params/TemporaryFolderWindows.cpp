@@ -40,6 +40,17 @@ TemporaryFolder::TemporaryFolder(const QString &folder)
     : folderPath(folder)
 { }
 
+// MoveFileEx with write-through has put the entry on the medium already.
+bool TemporaryFolder::syncRenamed()
+{
+    renamed = false;
+    return true;
+}
+
+// The clean-up runs before the first write into a folder, on the writer's
+// thread: nothing is left running.
+void TemporaryFolder::waitForCleanUps() { }
+
 TemporaryFolder::~TemporaryFolder()
 {
     if (anchorFile) {

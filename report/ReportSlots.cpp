@@ -94,6 +94,11 @@ void MainWindow::s_printDocument(QPrinter *printer)
     }
     // The PDF comes back finished and is put in place by the same safe
     // write as the project files, or not at all.
-    if (!outcome.painted || !isCompletePdf(outcome.pdf) || !writeFileAtomically(outcome.pdfFile, outcome.pdf))
+    if (!outcome.painted || !isCompletePdf(outcome.pdf)) {
         showError(tr("Fehler beim Schreiben der Datei !"));
+        return;
+    }
+    const FileOutcome written = writeFileAtomically(outcome.pdfFile, outcome.pdf);
+    if (!written)
+        showError(tr("Fehler beim Schreiben der Datei !") + QLatin1Char('\n') + written.writeFailure());
 }

@@ -1401,8 +1401,7 @@ private slots:
         const Result r = runTool({"batch", csvFile, "--template", templateFile, "--out-dir", out.path(), "--force"});
         QCOMPARE(r.exitCode, 2);
         QCOMPARE(r.err, (QStringList{csvFile + ": Zeile 3: " + out.filePath(longName)
-                                         + ": nicht geschrieben: Ein-/Ausgabefehler (Fehlernummer "
-                                         + QString::number(ENAMETOOLONG) + ")",
+                                         + ": nicht geschrieben: Name zu lang",
                                      "Keine Datei geschrieben."}));
         QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{"c.dat"});

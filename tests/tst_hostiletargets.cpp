@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "app/MainWindow.h"
+#include "params/TemporaryFiles.h"
 #include "support/FatMedium.h"
 #include "support/FileSizeLimit.h"
 #include "support/HostileTarget.h"
@@ -100,6 +101,8 @@ QString pipeVerdict(const std::unique_ptr<PipeWatch> &watch)
 
 Run runTool(const QStringList &arguments, bool ordinaryUser, bool fullMedium, const HostileTarget *target = nullptr)
 {
+    // A member of the case's shared group, as a colleague in the office is.
+    const int group = target ? target->sharedGroup() : -1;
     QString program = Tool;
     QStringList args = arguments;
     if (fullMedium) {
@@ -110,7 +113,8 @@ Run runTool(const QStringList &arguments, bool ordinaryUser, bool fullMedium, co
     }
     if (ordinaryUser && ::geteuid() == 0) {
         args = QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
-                           QStringLiteral("--clear-groups"), program}
+                           group < 0 ? QStringLiteral("--clear-groups") : QStringLiteral("--groups=%1").arg(group),
+                           program}
                + args;
         program = QStringLiteral("setpriv");
     }
@@ -494,7 +498,7 @@ void TestHostileTargets::windowWrites()
         // accepted write also shows whether another user's file stays his.
         std::unique_ptr<UnprivilegedUser> nobody;
         if (target.asOrdinaryUser()) {
-            nobody = std::make_unique<UnprivilegedUser>();
+            nobody = std::make_unique<UnprivilegedUser>(target.sharedGroup());
             if (!nobody->isActive())
                 QSKIP("cannot run as an ordinary user here");
         }
@@ -516,7 +520,14 @@ void TestHostileTargets::windowWrites()
     }
     if (askedToReplace && !boxes.isEmpty())
         boxes.removeFirst(); // Qt's own question
-    QCOMPARE(boxes, expected.accepted ? QStringList() : QStringList{WriteFailed});
+    // The one message, and below it the card tool's words for the reason.
+    // A sheet that Qt could not paint into its scratch file (the medium
+    // there is full as well) has no reason from the system to show.
+    const bool notPainted = pdf && target.onFullMedium();
+    QCOMPARE(boxes, expected.accepted ? QStringList()
+                    : notPainted      ? QStringList{WriteFailed}
+                                      : QStringList{WriteFailed + QStringLiteral("\nnicht geschrieben: ")
+                                                    + expected.reason});
     const QString changed = target.verify(role, expected.accepted, before, pdf ? "%PDF-" : "TAUVOSETV");
     QVERIFY2(changed.isEmpty(), qPrintable(changed));
 }
@@ -540,10 +551,10 @@ void TestHostileTargets::abandonedTemporariesOnly_data()
                                      << "p.dat" << true;
     QTest::newRow("window export") << "export"
                                    << "TAUVOSET.DAT" << true;
-    // Its "save as" into the folder came first and cleaned up there: a
-    // folder is cleaned up once per run, not at every file.
+    // Its "save as" into the folder came first and cleaned up there; a
+    // window that runs for days cleans a folder again at a later write.
     QTest::newRow("window save") << "save"
-                                 << "p.dat" << false;
+                                 << "p.dat" << true;
 }
 
 // A write killed between its temporary and the rename leaves the
@@ -598,6 +609,8 @@ void TestHostileTargets::abandonedTemporariesOnly()
             driver.then(ModalDriver::chooseFile(folder));
         trigger(program == QLatin1String("export") ? "actionExport" : "actionSave");
         QVERIFY2(driver.allAnswered(), qPrintable(driver.failure()));
+        // The clean-up follows the write on a thread of its own.
+        TemporaryFolder::waitForCleanUps();
     } else {
         QStringList args;
         if (program == QLatin1String("new"))
@@ -677,6 +690,12 @@ void TestHostileTargets::batchRowsReachingOneFile_data()
     QTest::newRow("case-only twin on FAT, one there") << true << "a.dat"
                                                       << "A.Dat"
                                                       << "A.DAT";
+    // "ä" as one character (Windows, Linux) and as "a" with a combining
+    // mark (a Mac): two files on Linux that look like one name.
+    const QString composed = QStringLiteral("K\u00e4lte.dat");
+    const QString decomposed = QStringLiteral("Ka\u0308lte.dat");
+    QTest::newRow("composed and decomposed twin, neither there") << false << composed << decomposed << QString();
+    QTest::newRow("composed and decomposed twin, one there") << false << decomposed << composed << composed;
 }
 
 // Two rows that reach one file would both be "written" and the later
@@ -729,8 +748,8 @@ void TestHostileTargets::batchRowsReachingOneFile()
 }
 
 // As an ordinary user: a folder that takes no new files, with a file that
-// may be written and one that may not. Staging opens each for writing, so
-// the second is found before the first is touched.
+// may be written and one that may not. The second is found while the rows
+// are checked, before the first is touched.
 void TestHostileTargets::batchIntoFolderThatTakesNoNewFiles()
 {
     const QString folder = scratch.filePath(QStringLiteral("closed"));
@@ -751,7 +770,7 @@ void TestHostileTargets::batchIntoFolderThatTakesNoNewFiles()
     ::chmod(QFile::encodeName(folder).constData(), 0755);
     QVERIFY2(run.answered, "no answer before the deadline");
     QCOMPARE(run.exitCode, 2);
-    QVERIFY2(run.err.contains(folder + QStringLiteral("/b.dat: nicht geschrieben: keine Berechtigung")),
+    QVERIFY2(run.err.contains(folder + QStringLiteral("/b.dat: nicht geschrieben: die Datei ist schreibgeschützt")),
              qPrintable(run.err));
     QVERIFY2(run.err.contains(QStringLiteral("Keine Datei geschrieben.")), qPrintable(run.err));
     QCOMPARE(folderContent(folder), before);

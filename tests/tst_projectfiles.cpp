@@ -593,9 +593,12 @@ void TestProjectFiles::failedWritesKeepOldFile_data()
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("chosen");
     QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("reason");
     // clang-format off
-    QTest::newRow("card file name taken by a folder") << "actionExport" << "card" << "card/TAUVOSET.DAT";
-    QTest::newRow("missing parent folder") << "actionSaveAs" << "missing/p.dat" << "missing/p.dat";
+    QTest::newRow("card file name taken by a folder") << "actionExport" << "card" << "card/TAUVOSET.DAT"
+                                                      << "ist ein Ordner";
+    QTest::newRow("missing parent folder") << "actionSaveAs" << "missing/p.dat" << "missing/p.dat"
+                                           << "Ordner nicht gefunden";
     // clang-format on
 }
 
@@ -604,6 +607,7 @@ void TestProjectFiles::failedWritesKeepOldFile()
     QFETCH(QString, action);
     QFETCH(QString, chosen);
     QFETCH(QString, target);
+    QFETCH(QString, reason);
     QVERIFY(QDir().mkpath(path("card/TAUVOSET.DAT")));
 
     ModalDriver driver;
@@ -611,7 +615,8 @@ void TestProjectFiles::failedWritesKeepOldFile()
     window->findChild<QAction *>(action)->trigger();
     QVERIFY2(driver.allAnswered(), qPrintable(driver.failure()));
     QCOMPARE(driver.seen().at(1).title, QStringLiteral("Fehler"));
-    QCOMPARE(driver.seen().at(1).text, WriteFailed);
+    // The one message, and below it why.
+    QCOMPARE(driver.seen().at(1).text, WriteFailed + "\nnicht geschrieben: " + reason);
     QCOMPARE(driver.seen().at(1).buttonCount, 1);
     QVERIFY(QFileInfo(path("card/TAUVOSET.DAT")).isDir());
     QVERIFY(!QFileInfo(path(target)).isFile());
@@ -622,13 +627,15 @@ void TestProjectFiles::failedWritesKeepOldFile()
 void TestProjectFiles::fullOrReadOnlyCardKeepsOldFile_data()
 {
     QTest::addColumn<bool>("readOnly");
-    QTest::newRow("card full to the last byte") << false;
-    QTest::newRow("write-protected card") << true;
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("card full to the last byte") << false << "kein Platz auf dem Datenträger";
+    QTest::newRow("write-protected card") << true << "der Datenträger ist schreibgeschützt";
 }
 
 void TestProjectFiles::fullOrReadOnlyCardKeepsOldFile()
 {
     QFETCH(bool, readOnly);
+    QFETCH(QString, reason);
     SmallMedium card(path("tmpfs"));
     // Without a medium of its own, a file size limit of 0 fails every
     // write as a full medium does, for any user.
@@ -653,7 +660,7 @@ void TestProjectFiles::fullOrReadOnlyCardKeepsOldFile()
     }
     QVERIFY2(driver.allAnswered(), qPrintable(driver.failure()));
     QCOMPARE(driver.seen().size(), 2);
-    QCOMPARE(driver.seen().at(1).text, WriteFailed);
+    QCOMPARE(driver.seen().at(1).text, WriteFailed + "\nnicht geschrieben: " + reason);
     QCOMPARE(readAll(cardFile), old);
     QStringList left = QDir(path("tmpfs")).entryList(QDir::Files | QDir::Hidden);
     left.removeAll(QStringLiteral("filler"));
@@ -666,13 +673,21 @@ void TestProjectFiles::folderModes_data()
     QTest::addColumn<int>("folderMode");
     QTest::addColumn<int>("fileMode");
     QTest::addColumn<bool>("written");
+    QTest::addColumn<QString>("reason"); // of a refusal
 
-    QTest::newRow("project in a folder that refuses reading") << false << 0333 << 0666 << true;
-    QTest::newRow("card in a folder that refuses reading") << true << 0333 << 0666 << true;
-    QTest::newRow("writable project in a read-only folder") << false << 0555 << 0666 << true;
-    QTest::newRow("writable card in a read-only folder") << true << 0555 << 0666 << true;
-    QTest::newRow("read-only project in a read-only folder") << false << 0555 << 0444 << false;
-    QTest::newRow("read-only card in a read-only folder") << true << 0555 << 0444 << false;
+    QTest::newRow("project in a folder that refuses reading") << false << 0333 << 0666 << true << "";
+    QTest::newRow("card in a folder that refuses reading") << true << 0333 << 0666 << true << "";
+    QTest::newRow("writable project in a read-only folder") << false << 0555 << 0666 << true << "";
+    QTest::newRow("writable card in a read-only folder") << true << 0555 << 0666 << true << "";
+    // The user's own protection, as cp keeps it.
+    QTest::newRow("read-only project in a writable folder")
+        << false << 0777 << 0444 << false << "die Datei ist schreibgeschützt";
+    QTest::newRow("read-only project in a read-only folder")
+        << false << 0555 << 0444 << false << "die Datei ist schreibgeschützt";
+    // The card is written for the device, whatever its mark, where the
+    // folder lets it be replaced.
+    QTest::newRow("read-only card in a writable folder") << true << 0777 << 0444 << true << "";
+    QTest::newRow("read-only card in a read-only folder") << true << 0555 << 0444 << false << "keine Berechtigung";
 }
 
 // Folder and file modes as an ordinary user meets them: the tests run as
@@ -683,6 +698,7 @@ void TestProjectFiles::folderModes()
     QFETCH(int, folderMode);
     QFETCH(int, fileMode);
     QFETCH(bool, written);
+    QFETCH(QString, reason);
 
     QVERIFY(::chmod(QFile::encodeName(dir->path()).constData(), 0755) == 0);
     const QString folder = path("f");
@@ -721,7 +737,7 @@ void TestProjectFiles::folderModes()
         if (seen.className == QLatin1String("QMessageBox"))
             boxes << seen.text;
     }
-    QCOMPARE(boxes, written ? QStringList() : QStringList{WriteFailed});
+    QCOMPARE(boxes, written ? QStringList() : QStringList{WriteFailed + "\nnicht geschrieben: " + reason});
     if (written)
         QCOMPARE(ParameterBlock::fromBytes(readAll(file)).decode().maxTemp, 30);
     else

@@ -674,7 +674,7 @@ void TestReport::exportPdfFailureIsReported()
     const ModalDriver::Seen &box = driver.seen().at(2);
     QCOMPARE(box.className, QStringLiteral("QMessageBox"));
     QCOMPARE(box.title, QStringLiteral("Fehler"));
-    QCOMPARE(box.text, QStringLiteral("Fehler beim Schreiben der Datei !"));
+    QCOMPARE(box.text, QStringLiteral("Fehler beim Schreiben der Datei !\nnicht geschrieben: Ordner nicht gefunden"));
     QCOMPARE(box.buttonCount, 1);
     QVERIFY(!QFileInfo::exists(missing + QStringLiteral("/print.pdf")));
     QVERIFY(!QApplication::activeModalWidget());
@@ -713,7 +713,8 @@ void TestReport::pdfOnFullMediumKeepsOlderOne()
     QVERIFY2(driver.allAnswered(), qPrintable(driver.failure()));
     QCOMPARE(driver.seen().size(), 3);
     QCOMPARE(driver.seen().at(2).className, QStringLiteral("QMessageBox"));
-    QCOMPARE(driver.seen().at(2).text, QStringLiteral("Fehler beim Schreiben der Datei !"));
+    QCOMPARE(driver.seen().at(2).text,
+             QStringLiteral("Fehler beim Schreiben der Datei !\nnicht geschrieben: kein Platz auf dem Datenträger"));
     QFile file(pdf);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), older);

@@ -1,6 +1,7 @@
 #include "support/HostileTarget.h"
 
 #include <QFile>
+#include <QStringList>
 
 #include <cerrno>
 #include <cstring>
@@ -14,12 +15,17 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr uid_t Nobody = 65534;
 constexpr gid_t NoGroup = 65534;
+// A colleague of the writer's, and their office's group, which the writer
+// belongs to as well; numbers that no system user has.
+constexpr uid_t Colleague = 4242;
+constexpr gid_t Office = 4343;
 
 // "Müll.dat" in Latin-1: not valid UTF-8, so a program that is handed the
 // name sees U+FFFD where the ü was.
@@ -84,13 +90,60 @@ bool makeSocket(const QByteArray &path)
     return bound;
 }
 
+// Every extended attribute of a file, the access control list among them,
+// as "name=hex" in order.
+QString attributesOf(const QByteArray &path)
+{
+    char names[4096];
+    const ssize_t n = ::llistxattr(path.constData(), names, sizeof(names));
+    if (n <= 0)
+        return QString();
+    QStringList shown;
+    for (const QByteArray &name : QByteArray(names, int(n)).split('\0')) {
+        if (name.isEmpty())
+            continue;
+        char value[4096];
+        const ssize_t size = ::lgetxattr(path.constData(), name.constData(), value, sizeof(value));
+        shown << QString::fromLatin1(name + '=' + QByteArray(value, int(qMax(ssize_t(0), size))).toHex());
+    }
+    shown.sort();
+    return QLatin1Char(' ') + shown.join(QLatin1Char(' '));
+}
+
+// The raw form of an access control list, as setfacl stores it: owner
+// rw-, the colleague rw-, group r--, mask rw-, others ---.
+QByteArray colleagueAcl()
+{
+    QByteArray acl;
+    auto add32 = [&acl](quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            acl += char((v >> (8 * i)) & 0xff);
+    };
+    auto entry = [&](quint16 tag, quint16 permissions, quint32 id) {
+        acl += char(tag & 0xff);
+        acl += char(tag >> 8);
+        acl += char(permissions & 0xff);
+        acl += char(permissions >> 8);
+        add32(id);
+    };
+    add32(2); // version
+    entry(0x01, 6, 0xffffffff);
+    entry(0x02, 6, Colleague);
+    entry(0x04, 4, 0xffffffff);
+    entry(0x10, 6, 0xffffffff);
+    entry(0x20, 0, 0xffffffff);
+    return acl;
+}
+
 QString describe(const QByteArray &path)
 {
     struct stat info;
     if (::lstat(path.constData(), &info) != 0)
         return QStringLiteral("gone");
-    const QString owner =
+    QString owner =
         QStringLiteral("%1:%2 %3").arg(info.st_uid).arg(info.st_gid).arg(info.st_mode & 07777, 4, 8, QLatin1Char('0'));
+    if (S_ISREG(info.st_mode))
+        owner += attributesOf(path);
     if (S_ISLNK(info.st_mode)) {
         char target[4096];
         const ssize_t n = ::readlink(path.constData(), target, sizeof(target));
@@ -182,7 +235,13 @@ QVector<HostileTarget::Case> HostileTarget::all()
             BadName,
             LongName,
             ForeignGroup,
-            LongInReadOnlyFolder};
+            LongInReadOnlyFolder,
+            ReadOnlyFile,
+            WithAcl,
+            WithAttribute,
+            HardLink,
+            ColleaguesFile,
+            ColleaguesFileSticky};
 }
 
 const char *HostileTarget::name(Case c)
@@ -226,6 +285,18 @@ const char *HostileTarget::name(Case c)
         return "own file of another group";
     case LongInReadOnlyFolder:
         return "1000-byte file in a read-only folder";
+    case ReadOnlyFile:
+        return "own read-only file";
+    case WithAcl:
+        return "file with an access control list";
+    case WithAttribute:
+        return "file with an extended attribute";
+    case HardLink:
+        return "file with a second name";
+    case ColleaguesFile:
+        return "colleague's file in a group folder";
+    case ColleaguesFileSticky:
+        return "colleague's file in a sticky folder";
     }
     return "?";
 }
@@ -238,6 +309,7 @@ HostileTarget::Expectation HostileTarget::expected(Case c, Role role)
     const QString denied = QStringLiteral("keine Berechtigung");
     const QString noSpace = QStringLiteral("kein Platz auf dem Datenträger");
     const QString badName = QStringLiteral("der Dateiname ist im Zeichensatz des Systems nicht gültig");
+    const QString writeProtected = QStringLiteral("die Datei ist schreibgeschützt");
     const Expectation ok{true, QString()};
 
     switch (c) {
@@ -256,7 +328,16 @@ HostileTarget::Expectation HostileTarget::expected(Case c, Role role)
     case ReadOnlyFolder:
     case LongName:
     case ForeignGroup:
+    case WithAcl:
+    case WithAttribute:
+    case HardLink:
+    case ColleaguesFile:
+    case ColleaguesFileSticky:
         return ok;
+    case ReadOnlyFile:
+        // As cp refuses it; the card is written for the device whatever
+        // its mark.
+        return role == WriteChosen ? Expectation{false, writeProtected} : ok;
     case Empty:
     case Short511:
     case Long513:
@@ -319,7 +400,13 @@ QString HostileTarget::path() const
 bool HostileTarget::asOrdinaryUser() const
 {
     return kind == Unreadable || kind == ReadOnlyFolder || kind == ReadOnlyFolderOnFullMedium
-           || kind == LongInReadOnlyFolder;
+           || kind == LongInReadOnlyFolder || kind == ReadOnlyFile || kind == ColleaguesFile
+           || kind == ColleaguesFileSticky;
+}
+
+int HostileTarget::sharedGroup() const
+{
+    return kind == ColleaguesFile || kind == ColleaguesFileSticky ? int(Office) : -1;
 }
 
 bool HostileTarget::onFullMedium() const
@@ -342,6 +429,9 @@ QString HostileTarget::make(const QByteArray &content)
     if (kind == ForeignGroup && ::geteuid() != 0 && (group = secondGroup()) == gid_t(-1))
         return QStringLiteral(
             "the user belongs to no second group; keeping the group is checked when the tests run as root");
+    if ((kind == ColleaguesFile || kind == ColleaguesFileSticky) && ::geteuid() != 0)
+        return QStringLiteral("making another user's file needs root; the root run writes it as a member "
+                              "of its group");
 
     const QByteArray target = here + '/' + QFile::encodeName(entryName());
     bool made = true;
@@ -391,7 +481,31 @@ QString HostileTarget::make(const QByteArray &content)
     case ReadOnlyFolderOnFullMedium:
     case LongName:
     case ForeignGroup:
+    case ColleaguesFile:
+    case ColleaguesFileSticky:
         made = writeRaw(target, content);
+        break;
+    case ReadOnlyFile:
+        made = writeRaw(target, content) && ::chmod(target.constData(), 0444) == 0;
+        break;
+    case WithAcl: {
+        const QByteArray acl = colleagueAcl();
+        made = writeRaw(target, content) && ::chmod(target.constData(), 0640) == 0;
+        if (made && ::setxattr(target.constData(), "system.posix_acl_access", acl.constData(), size_t(acl.size()), 0)
+                        != 0)
+            return QStringLiteral("this file system keeps no access control lists: %1")
+                .arg(QString::fromLocal8Bit(strerror(errno)));
+        break;
+    }
+    case WithAttribute:
+        made = writeRaw(target, content);
+        if (made && ::setxattr(target.constData(), "user.DOSATTRIB", "0x21", 4, 0) != 0)
+            return QStringLiteral("this file system keeps no user attributes: %1")
+                .arg(QString::fromLocal8Bit(strerror(errno)));
+        break;
+    case HardLink:
+        made = writeRaw(target, content)
+               && ::link(target.constData(), (other + '/' + QFile::encodeName(fileName)).constData()) == 0;
         break;
     case LongInReadOnlyFolder:
         made = writeRaw(target, content + QByteArray(1000 - content.size(), 'x'));
@@ -418,6 +532,16 @@ QString HostileTarget::make(const QByteArray &content)
         // Root's own file, of a group that is not root's.
         if (kind == ForeignGroup && ::chown(target.constData(), 0, NoGroup) != 0)
             return QStringLiteral("cannot give the file to root");
+        // The colleague's file, group-writable, in the office's folder:
+        // set-group so that new files there belong to the office, or
+        // sticky, where only a file's owner may replace it.
+        if (kind == ColleaguesFile || kind == ColleaguesFileSticky) {
+            const bool sticky = kind == ColleaguesFileSticky;
+            if (::chown(target.constData(), Colleague, Office) != 0 || ::chmod(target.constData(), 0664) != 0
+                || ::chown(here.constData(), sticky ? 0 : Colleague, sticky ? 0 : Office) != 0
+                || ::chmod(here.constData(), sticky ? 01777 : 02775) != 0)
+                return QStringLiteral("cannot give the file to the colleague");
+        }
     } else if (kind == ForeignGroup && ::chown(target.constData(), uid_t(-1), group) != 0) {
         return QStringLiteral("cannot give the file to the second group");
     }
@@ -438,13 +562,17 @@ QMap<QString, QString> HostileTarget::snapshot() const
     return entries;
 }
 
-QString HostileTarget::writtenEntry(Role role) const
+QStringList HostileTarget::writtenEntries(Role role) const
 {
     if (role == WriteChosen && kind == LinkToFile)
-        return QStringLiteral("here/real.dat");
+        return {QStringLiteral("here/real.dat")};
     if (role == WriteChosen && kind == LinkIntoOtherFolder)
-        return QStringLiteral("other/") + fileName;
-    return QStringLiteral("here/") + entryName();
+        return {QStringLiteral("other/") + fileName};
+    // Both names show the new content; the card file's fixed name is a
+    // file of its own and leaves the other name as it was.
+    if (role == WriteChosen && kind == HardLink)
+        return {QStringLiteral("here/") + entryName(), QStringLiteral("other/") + fileName};
+    return {QStringLiteral("here/") + entryName()};
 }
 
 QString HostileTarget::verify(Role role, bool accepted, const QMap<QString, QString> &before,
@@ -452,13 +580,13 @@ QString HostileTarget::verify(Role role, bool accepted, const QMap<QString, QStr
 {
     const QMap<QString, QString> after = snapshot();
     const bool wrote = accepted && role != Read;
-    const QString written = wrote ? writtenEntry(role) : QString();
+    const QStringList written = wrote ? writtenEntries(role) : QStringList();
     QStringList keys = before.keys() + after.keys();
     keys.removeDuplicates();
     for (const QString &key : qAsConst(keys)) {
         const QString was = before.value(key, QStringLiteral("gone"));
         const QString is = after.value(key, QStringLiteral("gone"));
-        if (key != written) {
+        if (!written.contains(key)) {
             if (was != is)
                 return QStringLiteral("%1 changed from %2 to %3").arg(key, was.left(120), is.left(120));
             continue;
@@ -473,7 +601,12 @@ QString HostileTarget::verify(Role role, bool accepted, const QMap<QString, QStr
         if (old.value(0) == QLatin1String("file") && old.value(1) != parts.value(1))
             return QStringLiteral("%1 changed owner or mode from %2 to %3").arg(key, old.value(1), parts.value(1));
     }
-    if (wrote && !after.contains(written))
-        return QStringLiteral("%1 was not written").arg(written);
+    for (const QString &entry : written) {
+        if (!after.contains(entry))
+            return QStringLiteral("%1 was not written").arg(entry);
+        // The names of one file show one content.
+        if (after.value(entry) != after.value(written.first()))
+            return QStringLiteral("%1 and %2 differ now: %3").arg(written.first(), entry, after.value(entry).left(120));
+    }
     return QString();
 }

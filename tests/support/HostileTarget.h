@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QMap>
+#include <QStringList>
 #include <QString>
 #include <QVector>
 
@@ -41,6 +42,12 @@ public:
         LongName,             // 250 bytes: the most a temporary's name may not exceed
         ForeignGroup,         // the writer's own file, of another group
         LongInReadOnlyFolder, // 1000 bytes in a folder that takes no new files
+        ReadOnlyFile,         // the writer's own file, mode 0444
+        WithAcl,              // 0640 with an access control list entry for another user
+        WithAttribute,        // a user.* attribute, as Samba keeps DOS attributes
+        HardLink,             // a second name in the other folder
+        ColleaguesFile,       // another user's g+w file in the group's 2775 folder, written by a member
+        ColleaguesFileSticky, // the same in a sticky 1777 folder
     };
 
     enum Role {
@@ -80,16 +87,19 @@ public:
     // The program must run as an ordinary user for the case to mean
     // anything, and with a file size limit of 0 for a full medium.
     bool asOrdinaryUser() const;
+    // A group the ordinary user must be a member of besides his own, or -1.
+    int sharedGroup() const;
     bool onFullMedium() const;
 
     // Every entry under the root: its type, owner, mode and content.
     QMap<QString, QString> snapshot() const;
-    // The entry (relative to the root) that an accepted write replaces.
-    QString writtenEntry(Role role) const;
+    // The entries (relative to the root) that an accepted write changes:
+    // one, or both names of a hard link.
+    QStringList writtenEntries(Role role) const;
     // Checks after a run: refused and read cases changed nothing; an
-    // accepted write changed only writtenEntry(), into a 512-byte project
-    // or card file that kept the owner and mode of a regular file before
-    // it. A PDF is checked by its start. Returns what differs, or an empty
+    // accepted write changed only writtenEntries(), into a 512-byte project
+    // or card file that kept the owner, group, mode, access control list
+    // and extended attributes of a regular file before it. A PDF is checked by its start. Returns what differs, or an empty
     // string.
     QString verify(Role role, bool accepted, const QMap<QString, QString> &before,
                    const QByteArray &writtenStart = "TAUVOSETV") const;

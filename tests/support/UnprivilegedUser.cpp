@@ -1,5 +1,6 @@
 #include "support/UnprivilegedUser.h"
 
+#include <grp.h>
 #include <sys/prctl.h>
 #include <unistd.h>
 
@@ -8,12 +9,19 @@ constexpr uid_t Nobody = 65534;
 constexpr gid_t NoGroup = 65534;
 } // namespace
 
-UnprivilegedUser::UnprivilegedUser()
+UnprivilegedUser::UnprivilegedUser(int sharedGroup)
 {
     if (::getuid() != 0) {
-        active = true;
+        active = sharedGroup < 0;
         return;
     }
+    gid_t groups[256];
+    const int count = ::getgroups(256, groups);
+    for (int i = 0; i < count; ++i)
+        formerGroups << unsigned(groups[i]);
+    const gid_t member = gid_t(sharedGroup);
+    if (::setgroups(sharedGroup < 0 ? 0 : 1, &member) != 0)
+        return;
     // The saved ids stay root, so the destructor may take root back.
     if (::setresgid(NoGroup, NoGroup, 0) != 0)
         return;
@@ -29,7 +37,11 @@ UnprivilegedUser::~UnprivilegedUser()
 {
     if (!dropped)
         return;
-    if (::setresuid(0, 0, 0) != 0 || ::setresgid(0, 0, 0) != 0)
+    QVector<gid_t> groups;
+    for (unsigned g : qAsConst(formerGroups))
+        groups << gid_t(g);
+    if (::setresuid(0, 0, 0) != 0 || ::setresgid(0, 0, 0) != 0
+        || ::setgroups(size_t(groups.size()), groups.constData()) != 0)
         ::_exit(3); // never go on with half the privileges
     // Changing ids made the process undumpable; the sanitizers' leak check
     // at exit needs to inspect it again.
