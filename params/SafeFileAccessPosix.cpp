@@ -513,15 +513,17 @@ FileOutcome StagedWrite::commitInPlace()
     if (outcome && ::ftruncate(fd.get(), off_t(state->data.size())) != 0)
         outcome = lastError();
     if (!outcome) {
-        qint64 restored = 0;
-        if (oldSize >= 0 && copyContent(copy.get(), fd.get(), &restored) && ::fsync(fd.get()) == 0) {
-            discard();
-        } else {
-            // Neither the new content nor the old one is whole in the file:
-            // the copy stays beside it, named as this program's temporary.
-            state->temporary.clear();
-            discard();
+        // The copy was made for writing; it is read back through a
+        // descriptor of its own. Where even that fails (the medium is
+        // gone), the file holds what the system kept of both.
+        if (oldSize >= 0) {
+            Descriptor saved(
+                ::openat(folder, state->temporary.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+            qint64 restored = 0;
+            if (saved.get() >= 0 && copyContent(saved.get(), fd.get(), &restored))
+                (void)::fsync(fd.get());
         }
+        discard();
         return outcome;
     }
     const bool synced = ::fsync(fd.get()) == 0 && fd.close();

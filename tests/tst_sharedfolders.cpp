@@ -123,6 +123,7 @@ private slots:
     void stopSignalLeavesNothingBehind();
     void locksAsNfsGrantsThem();
     void inPlaceBatchNeedsFewDescriptors();
+    void brokenRewriteInPlacePutsOldContentBack();
     void systemErrorsInWords_data();
     void systemErrorsInWords();
 
@@ -410,6 +411,37 @@ void TestSharedFolders::inPlaceBatchNeedsFewDescriptors()
     QCOMPARE(entries(folder).size(), count);
     for (const QString &name : entries(folder))
         QVERIFY2(readAll(folder + QLatin1Char('/') + name) != old, qPrintable(name));
+}
+
+// A colleague's file is rewritten in place (its owner cannot be given to
+// a new file). A write that breaks off in the middle leaves the old
+// content, put back from the copy made beside it first.
+void TestSharedFolders::brokenRewriteInPlacePutsOldContentBack()
+{
+    if (::geteuid() != 0)
+        QSKIP("making a colleague's file needs root; the hostile targets' rows write it when run as root");
+    const QString folder = scratch.filePath(QStringLiteral("out"));
+    const QString file = folder + QStringLiteral("/p.dat");
+    const QByteArray old = QByteArray("a colleague's project, not 512 bytes long").repeated(20);
+    QVERIFY(writeFile(file, old));
+    QCOMPARE(::chown(QFile::encodeName(folder).constData(), 4242, 4343), 0);
+    QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 02775), 0);
+    QCOMPARE(::chown(QFile::encodeName(file).constData(), 4242, 4343), 0);
+    QCOMPARE(::chmod(QFile::encodeName(file).constData(), 0664), 0);
+    Run run;
+    {
+        Fault breaking("TAUVO_FAULT_WRITE_BREAKS", "/p.dat");
+        run = runTool({"new", file}, QStringLiteral("exec setpriv --reuid=65534 --regid=65534 --groups=4343 \"$0\" \"$@\""));
+    }
+    QVERIFY(run.finished);
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(run.err.contains(file + QStringLiteral(": nicht geschrieben: Ein-/Ausgabefehler")), qPrintable(run.err));
+    QCOMPARE(readAll(file), old);
+    struct stat info;
+    QCOMPARE(::stat(QFile::encodeName(file).constData(), &info), 0);
+    QCOMPARE(info.st_uid, uid_t(4242));
+    QCOMPARE(info.st_gid, gid_t(4343));
+    QCOMPARE(entries(folder), QStringList{QStringLiteral("p.dat")});
 }
 
 // --- Words ----------------------------------------------------------------------------

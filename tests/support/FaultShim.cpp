@@ -12,6 +12,10 @@
 //                                   ends in F, a file appears at that name,
 //                                   as if another program had made it
 //   TAUVO_FAULT_FSYNC_DELAY_MS=N    every fsync of a file takes N ms longer
+//   TAUVO_FAULT_WRITE_BREAKS=F      the first positioned write into a file
+//                                   whose name ends in F writes half its
+//                                   bytes, the next one fails with EIO,
+//                                   later ones work (a loose contact)
 
 #include <cerrno>
 #include <cstdio>
@@ -63,9 +67,43 @@ void appearAt(int folder, const char *name)
     errno = saved;
 }
 
+// The name of the file behind a descriptor ends in the variable's value.
+bool namedAs(int fd, const char *variable)
+{
+    const char *suffix = getenv(variable);
+    if (!suffix || !*suffix)
+        return false;
+    char link[64], name[4096];
+    snprintf(link, sizeof(link), "/proc/self/fd/%d", fd);
+    const ssize_t n = readlink(link, name, sizeof(name) - 1);
+    if (n <= 0)
+        return false;
+    name[n] = '\0';
+    const size_t s = strlen(suffix);
+    return size_t(n) >= s && strcmp(name + n - s, suffix) == 0;
+}
+
+int brokenWrites = 0;
+
 } // namespace
 
 extern "C" {
+
+ssize_t pwrite(int fd, const void *data, size_t size, off_t offset)
+{
+    static ssize_t (*real)(int, const void *, size_t, off_t) = nullptr;
+    if (!real)
+        real = reinterpret_cast<ssize_t (*)(int, const void *, size_t, off_t)>(dlsym(RTLD_NEXT, "pwrite"));
+    if (namedAs(fd, "TAUVO_FAULT_WRITE_BREAKS") && brokenWrites < 2) {
+        if (brokenWrites++ == 1) {
+            errno = EIO;
+            return -1;
+        }
+        return real(fd, data, size > 1 ? size / 2 : size, offset);
+    }
+    return real(fd, data, size, offset);
+}
+
 
 int fsync(int fd)
 {
