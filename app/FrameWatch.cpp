@@ -21,12 +21,19 @@ FrameWatch::FrameWatch(QWidget *window)
         placeNeeded = false;
         emit frameChanged();
     });
+    // Window managers carry out a new window's requests within a fraction
+    // of a second; a user's drag starts later than this after a start.
+    settleTimer.setSingleShot(true);
+    settleTimer.setInterval(1500);
+    connect(&settleTimer, &QTimer::timeout, this, [this] { settling = false; });
 }
 
 void FrameWatch::placed()
 {
     placedMargins = margins();
     placeNeeded = false;
+    settling = true;
+    settleTimer.start();
 }
 
 QMargins FrameWatch::margins() const
@@ -54,7 +61,8 @@ bool FrameWatch::eventFilter(QObject *watched, QEvent *event)
     case QEvent::Resize:
         if (margins() != placedMargins) {
             placeNeeded = true;
-        } else if (!placeNeeded && correctionsLeft > 0 && !window->isMaximized() && !window->isFullScreen()) {
+        } else if (settling && !placeNeeded && correctionsLeft > 0 && !window->isMaximized()
+                   && !window->isFullScreen()) {
             const QRect frame = window->frameGeometry();
             if (WindowPlacement::fittedFrame(frame, WindowPlacement::availableAreas()) != frame) {
                 --correctionsLeft;
@@ -65,6 +73,8 @@ bool FrameWatch::eventFilter(QObject *watched, QEvent *event)
         // may follow.
         if (placeNeeded)
             restTimer.start();
+        if (settling)
+            settleTimer.start();
         break;
     default:
         break;

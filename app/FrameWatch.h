@@ -17,6 +17,11 @@ class QWidget;
 // takes on a window may apply its first size or place after the ones the
 // program asked for later, putting a shrunk window back at its full size.
 //
+// Only while the window manager is still taking on a window, after the
+// program placed it, does a window that leaves the screen area get placed
+// again: once the window has been still for a while, every move is the
+// user's, and a window the user dragged half off the screen stays there.
+//
 // The window system answers each request for a place with a report of the
 // place given, and those reports arrive after the program may already have
 // asked for more. Placing a window while older reports are still coming in
@@ -56,6 +61,10 @@ private:
     int correctionsLeft = 8;
     bool placeNeeded = false;
     QTimer restTimer;
+    // From the program's placing until the window has been still for a
+    // while: moves in this time are the window manager's, not the user's.
+    bool settling = true;
+    QTimer settleTimer;
 };
 
 #endif // FRAMEWATCH_H

@@ -6,10 +6,12 @@
 #include <QDir>
 #include <QMessageBox>
 #include <QTimer>
+#include <QWindow>
 
 #include "app/FrameWatch.h"
 #include "app/MenuIcons.h"
 #include "app/TenthsSliderAccessible.h"
+#include "app/WindowSystem.h"
 #include "dialogs/AboutDialogClass.h"
 #include "dialogs/HelpDialogClass.h"
 #include "simulation/SimulationClass.h"
@@ -40,6 +42,14 @@ MainWindow::MainWindow(QWidget *parent)
     FormScrollArea::wrapWhenCrowded(this, [this] { setCentralWidget(new FormScrollArea(takeCentralWidget(), this)); });
 
     simulation = new SimulationClass(this);
+    // On Wayland a window with a parent becomes the parent's child window,
+    // kept above it by the compositor: over the form, on a small screen
+    // for good. The simulation window is a window of its own there.
+    if (!WindowSystem::placesWindows()) {
+        simulation->winId();
+        if (QWindow *handle = simulation->windowHandle())
+            handle->setTransientParent(nullptr);
+    }
 
     connect(simulation, SIGNAL(simulationClosed()), this, SLOT(s_simulationClosed()));
     connect(ui.slideMinTemp, SIGNAL(valueChanged(int)), this, SLOT(s_minTempChanged(int)));
@@ -53,7 +63,8 @@ MainWindow::MainWindow(QWidget *parent)
     connect(ui.spinMinute, SIGNAL(valueChanged(int)), this, SLOT(s_intervalChanged(int)));
     connect(ui.spinHour, SIGNAL(valueChanged(int)), this, SLOT(s_intervalChanged(int)));
     connect(ui.actionSimulation, SIGNAL(toggled(bool)), this, SLOT(s_showSimulation(bool)));
-    connect(ui.actionDock, SIGNAL(toggled(bool)), simulation, SLOT(s_dock(bool)));
+    // Through the window's state: a maximised main window rests docking.
+    connect(ui.actionDock, &QAction::toggled, this, &MainWindow::followWindowState);
     connect(ui.actionLoad, SIGNAL(triggered()), this, SLOT(s_openProject()));
     connect(ui.actionSave, SIGNAL(triggered()), this, SLOT(s_saveProject()));
     connect(ui.actionSaveAs, SIGNAL(triggered()), this, SLOT(s_saveProjectAs()));
@@ -93,6 +104,7 @@ MainWindow::MainWindow(QWidget *parent)
         if (on && settingsRestored)
             placeWindows();
     });
+    followWindowState();
 }
 
 MainWindow::~MainWindow() = default;
@@ -139,6 +151,35 @@ void MainWindow::moveEvent(QMoveEvent *event)
     QMainWindow::moveEvent(event);
     if (settingsRestored)
         updateDockPosition();
+}
+
+void MainWindow::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        followWindowState();
+}
+
+// A maximised main window fills the screen: there is no room beside it, and
+// a docked window would lie under it, unseen while the menu says it is
+// shown. So docking rests until the window is restored, and the simulation
+// window is raised where it stands. Where the desktop places every window
+// itself (Wayland), the program cannot dock at all. "Andocken" keeps the
+// user's choice and is greyed out while it cannot act, its tip says why.
+void MainWindow::followWindowState()
+{
+    const bool filling = isMaximized() || isFullScreen();
+    const bool placing = WindowSystem::placesWindows();
+    ui.actionDock->setEnabled(placing && !filling);
+    const QString why = !placing  ? tr("Andocken ist hier nicht möglich: der Desktop stellt die Fenster selbst auf.")
+                        : filling ? tr("Andocken ruht, solange das Hauptfenster maximiert ist.")
+                                  : QString();
+    ui.actionDock->setStatusTip(why);
+    // An empty tip gives back Qt's own, the menu text.
+    ui.actionDock->setToolTip(why);
+    simulation->s_dock(ui.actionDock->isChecked() && ui.actionDock->isEnabled());
+    if (filling && simulation->isVisible())
+        simulation->raise();
 }
 
 void MainWindow::resizeEvent(QResizeEvent *event)

@@ -51,6 +51,7 @@ public:
 
 protected:
     void moveEvent(QMoveEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
@@ -84,6 +85,7 @@ private:
     void makeLegacyCardBlock();
     void updateDockPosition();
     void placeWindows();
+    void followWindowState();
     void placeAgainSoon();
     void describeHystereses();
     void announceEstimate();

@@ -79,6 +79,10 @@ void MainWindow::loadSettings()
     // side, the main window lies over the simulation window, not under it.
     raise();
     activateWindow();
+    // Beside a maximised main window there is no room; the simulation window
+    // stands over it rather than unseen under it.
+    if ((isMaximized() || isFullScreen()) && simulation->isVisible())
+        simulation->raise();
     // Keys and a screen reader start on the form's first field rather than
     // on the bare window.
     ui.editDate->setFocus(Qt::OtherFocusReason);
@@ -101,12 +105,14 @@ void MainWindow::placeWindows()
         const QRect frame = frameGeometry();
         const QRect moved = WindowPlacement::roomBeside(frame, WindowPlacement::dockPoint(pos(), width()),
                                                         simulation->frameGeometry().size(),
-                                                        WindowPlacement::availableAreas());
+                                                        WindowPlacement::areaOf(frame));
         if (moved != frame)
             move(moved.topLeft());
     }
-    if (settingsRestored)
+    if (settingsRestored) {
         updateDockPosition();
+        simulation->dockAgain();
+    }
     mainFrameWatch->placed();
     simulationFrameWatch->placed();
 }

@@ -5,6 +5,7 @@
 #include "app/HighDpi.h"
 #include "app/MainWindow.h"
 #include "app/StartUp.h"
+#include "app/WindowSystem.h"
 #include "widgets/Resources.h"
 
 int main(int argc, char **argv)
@@ -12,6 +13,7 @@ int main(int argc, char **argv)
     if (const std::optional<int> status = answerOnCommandLine(argc, argv))
         return *status;
 
+    WindowSystem::choose();
     enableHighDpi();
     QApplication app(argc, argv);
     connectAccessibilityBus();

@@ -14,18 +14,18 @@ class FileOutcome
 public:
     enum Kind {
         Ok,
-        NotFound,   // no such file, or a folder on the way is missing
-        NoFolder,   // the folder to write into is missing
-        IsFolder,   // a folder stands where a file was meant
-        NotRegular, // a pipe, socket, device or a link that leads nowhere
-        WrongSize,  // a regular file of the wrong length
-        Denied,     // the system's permissions refuse it
-        NoSpace,    // the medium (or the file size the process may write) is full
-        ReadOnly,   // the medium is mounted read-only
+        NotFound,       // no such file, or a folder on the way is missing
+        NoFolder,       // the folder to write into is missing
+        IsFolder,       // a folder stands where a file was meant
+        NotRegular,     // a pipe, socket, device or a link that leads nowhere
+        WrongSize,      // a regular file of the wrong length
+        Denied,         // the system's permissions refuse it
+        NoSpace,        // the medium (or the file size the process may write) is full
+        ReadOnly,       // the medium is mounted read-only
         WriteProtected, // the file itself may not be written by this user
-        Exists,     // a file appeared where none was when the targets were checked
-        BadName,    // a name that the system's encoding cannot carry
-        IoError,    // anything else the system reports
+        Exists,         // a file appeared where none was when the targets were checked
+        BadName,        // a name that the system's encoding cannot carry
+        IoError,        // anything else the system reports
         // The new content was written, but the system could not confirm
         // that it reached the medium; the error behind it is kept.
         Unconfirmed,

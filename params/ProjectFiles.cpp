@@ -4,6 +4,8 @@
 #include "app/MainWindow.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
 
 #include "params/BlockAcceptance.h"
 #include "params/CardFilePath.h"
@@ -103,17 +105,39 @@ bool MainWindow::writeBlock(const QString &target, FileKind kind)
 void MainWindow::s_saveProjectAs()
 {
     // The open dialog lists only "*.dat", so a name given without an
-    // extension gets ".dat"; the dialog adds it before it asks whether to
-    // replace a file of that name.
+    // extension gets ".dat". Qt's dialog adds it only where no dot stands
+    // anywhere in the typed path, so "~/wohnung" in the home folder
+    // "/home/max.mustermann" would stay without; the name's last part
+    // decides here, and the question about replacing a file is asked for
+    // the name that is written.
     QFileDialog dialog(this, tr("Datei speichern"), projectDir, tr("TAUVO Parameter Datei (*.dat)"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("dat"));
-    if (dialog.exec() != QDialog::Accepted)
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    for (;;) {
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        QString path = dialog.selectedFiles().value(0);
+        if (path.isEmpty())
+            return;
+        if (!QFileInfo(path).fileName().contains(QLatin1Char('.')))
+            path += QStringLiteral(".dat");
+        const QFileInfo chosen(path);
+        if (chosen.exists()) {
+            // Qt's own question, in the words its catalogue gives it.
+            const QString question =
+                QCoreApplication::translate("QFileDialog", "%1 already exists.\nDo you want to replace it?")
+                    .arg(chosen.fileName());
+            if (QMessageBox::warning(&dialog, dialog.windowTitle(), question, QMessageBox::Yes | QMessageBox::No,
+                                     QMessageBox::No)
+                != QMessageBox::Yes) {
+                dialog.selectFile(chosen.fileName());
+                continue;
+            }
+        }
+        saveProject(path);
         return;
-    const QString path = dialog.selectedFiles().value(0);
-    if (path.isEmpty())
-        return;
-    saveProject(path);
+    }
 }
 
 bool MainWindow::saveProject(const QString &path)

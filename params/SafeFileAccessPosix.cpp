@@ -70,8 +70,7 @@ FileOutcome writeWhole(int fd, const QByteArray &data, qint64 offset = 0)
 {
     qint64 done = 0;
     while (done < data.size()) {
-        const ssize_t n =
-            ::pwrite(fd, data.constData() + done, size_t(data.size() - done), off_t(offset + done));
+        const ssize_t n = ::pwrite(fd, data.constData() + done, size_t(data.size() - done), off_t(offset + done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -153,7 +152,7 @@ using Attribute = QPair<QByteArray, QByteArray>;
 
 // Reads a list or a value of extended attributes whose size is not known
 // beforehand; it may grow between the two calls.
-template <typename Call>
+template<typename Call>
 bool readGrowing(Call call, QByteArray *out)
 {
     for (int attempt = 0; attempt < 8; ++attempt) {
@@ -177,7 +176,7 @@ bool readGrowing(Call call, QByteArray *out)
 // Every extended attribute of a file, its access control list among them
 // (system.posix_acl_access). False where one cannot be read; a file system
 // that keeps none has none.
-template <typename List, typename Get>
+template<typename List, typename Get>
 bool readAttributes(List list, Get get, QVector<Attribute> *attributes)
 {
     attributes->clear();
@@ -235,8 +234,8 @@ bool giveSameIdentity(int folder, const QByteArray &name, const struct stat &old
                            &present))
         return false;
     for (const Attribute &attribute : qAsConst(present)) {
-        const bool kept = std::any_of(wanted.cbegin(), wanted.cend(),
-                                      [&](const Attribute &w) { return w.first == attribute.first; });
+        const bool kept =
+            std::any_of(wanted.cbegin(), wanted.cend(), [&](const Attribute &w) { return w.first == attribute.first; });
         if (!kept && ::fremovexattr(temporary, attribute.first.constData()) != 0)
             return false;
     }
@@ -327,12 +326,11 @@ FileOutcome checkFileTarget(const QString &path, LinkPolicy links, QStringList *
     if (::stat(folderOf(target).constData(), &folder) == 0) {
         // Folded to one case and one Unicode spelling: "ä" typed on a Mac
         // (a and a combining mark) looks like the "ä" of every other system.
-        *sameFileKeys << QStringLiteral("name %1:%2/%3")
-                             .arg(quint64(folder.st_dev))
-                             .arg(quint64(folder.st_ino))
-                             .arg(QFile::decodeName(nameOf(target))
-                                      .normalized(QString::NormalizationForm_C)
-                                      .toCaseFolded());
+        *sameFileKeys
+            << QStringLiteral("name %1:%2/%3")
+                   .arg(quint64(folder.st_dev))
+                   .arg(quint64(folder.st_ino))
+                   .arg(QFile::decodeName(nameOf(target)).normalized(QString::NormalizationForm_C).toCaseFolded());
     }
     return outcome;
 }
@@ -464,8 +462,7 @@ FileOutcome StagedWrite::commit(Existing existing)
         const int error = errno;
         // A sticky folder lets only a file's owner replace it; the file
         // may still be written by others.
-        if ((error == EPERM || error == EACCES) && existing == Existing::Replace && state->existed
-            && state->writable) {
+        if ((error == EPERM || error == EACCES) && existing == Existing::Replace && state->existed && state->writable) {
             (void)::unlinkat(folder, state->temporary.constData(), 0);
             state->temporary.clear();
             return commitInPlace();

@@ -244,7 +244,7 @@ FileOutcome StagedWrite::commit(Existing existing)
             const DWORD error = GetLastError();
             discard();
             return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? FileOutcome(FileOutcome::Exists)
-                                                                                : FileOutcome(FileOutcome::IoError);
+                                                                               : FileOutcome(FileOutcome::IoError);
         }
         state->temporary.clear();
         state->folder->changed();

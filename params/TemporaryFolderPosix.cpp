@@ -1,9 +1,9 @@
 #include "params/TemporaryFiles.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QHash>
 #include <QMutex>
-#include <QDeadlineTimer>
 #include <QSet>
 #include <QThreadPool>
 

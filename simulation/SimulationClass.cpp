@@ -172,14 +172,20 @@ void SimulationClass::setDockPosition(const QPoint &p)
         return;
     dockPosition = p;
     if (docked)
-        move(dockedPlace().frame.topLeft());
+        moveToDock();
+}
+
+void SimulationClass::dockAgain()
+{
+    if (docked)
+        moveToDock();
 }
 
 void SimulationClass::s_dock(bool on)
 {
     docked = on;
     if (docked)
-        move(dockedPlace().frame.topLeft());
+        moveToDock();
 }
 
 // The dock position where the window fits on the screen there, else the
@@ -189,8 +195,11 @@ void SimulationClass::s_dock(bool on)
 WindowPlacement::DockPlace SimulationClass::dockedPlace() const
 {
     const QWidget *mainWindow = parentWidget();
-    return WindowPlacement::dockedFrame(mainWindow ? mainWindow->frameGeometry() : QRect(), dockPosition,
-                                        frameGeometry().size(), WindowPlacement::availableAreas());
+    const QRect mainFrame = mainWindow ? mainWindow->frameGeometry() : QRect();
+    // On the main window's own monitor: a place that spans two would be
+    // moved by the window manager onto one of them, over the form.
+    return WindowPlacement::dockedFrame(mainFrame, dockPosition, frameGeometry().size(),
+                                        WindowPlacement::areaOf(mainFrame));
 }
 
 void SimulationClass::s_tempInChanged(int value)
@@ -313,28 +322,50 @@ void SimulationClass::describeLights()
     QAccessible::updateAccessibility(&event);
 }
 
-// A docked window stays where the main window puts it; dragging it away
-// snaps it back. Where it had to be put over the main window, the user may
-// drag it off the form.
-void SimulationClass::moveEvent(QMoveEvent *event)
-{
-    QDialog::moveEvent(event);
-    if (!docked)
-        return;
-    const WindowPlacement::DockPlace place = dockedPlace();
-    if (place.beside && pos() != place.frame.topLeft())
-        move(place.frame.topLeft());
-}
-
 // A window docked while hidden was placed without its frame, which it has
 // only once shown; placed again with it, it lies wholly on the screen.
 void SimulationClass::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     if (docked)
-        move(dockedPlace().frame.topLeft());
+        moveToDock();
     if (!blinkTimer->isActive())
         blinkTimer->start();
+}
+
+// A docked window whose size changed (its frame arrived, the screen is too
+// small for it) must still fit beside the main window. A move alone is the
+// user's (or the main window's, which sets the dock position) and stays.
+void SimulationClass::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    if (docked && isVisible())
+        moveToDock();
+}
+
+// At a fractional scale a window lands a pixel or two beside the place it
+// was asked for, and is moved there again, a few times at most. A move
+// farther than that is the user's drag, and stays.
+void SimulationClass::moveEvent(QMoveEvent *event)
+{
+    QDialog::moveEvent(event);
+    if (!docked || !isVisible())
+        return;
+    const int off = (pos() - dockedPlace().frame.topLeft()).manhattanLength();
+    if (off == 0) {
+        roundingMoves = 0;
+        return;
+    }
+    if (frameGeometry().size() != dockedFrameSize || (off <= 2 && roundingMoves < 3)) {
+        ++roundingMoves;
+        moveToDock();
+    }
+}
+
+void SimulationClass::moveToDock()
+{
+    dockedFrameSize = frameGeometry().size();
+    move(dockedPlace().frame.topLeft());
 }
 
 void SimulationClass::hideEvent(QHideEvent *event)

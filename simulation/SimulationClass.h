@@ -43,6 +43,9 @@ public:
 
     void setLimit(LimitKind which, int value);
     void setDockPosition(const QPoint &p);
+    // Puts a docked window beside the main window again, where the window
+    // manager or a drag of the user's has moved it.
+    void dockAgain();
 
     // Escape closes the window like its title-bar button.
     void reject() override;
@@ -61,9 +64,10 @@ private slots:
     void s_timerEvent();
 
 protected:
-    void moveEvent(QMoveEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
 private:
@@ -71,12 +75,15 @@ private:
     void updateAdvice();
     void showAdvice();
     WindowPlacement::DockPlace dockedPlace() const;
+    void moveToDock();
     void setReadingColumns();
     void describeLights();
 
     Ui::SimulationDialog ui;
     bool docked = false;
     QPoint dockPosition;
+    QSize dockedFrameSize; // the frame's size when last docked
+    int roundingMoves = 0;
     QPixmap greyPixmap;
     QPixmap redPixmap;
     QPixmap yellowPixmap;

@@ -1400,9 +1400,9 @@ private slots:
         QVERIFY(writeBytes(out.filePath("c.dat"), "old"));
         const Result r = runTool({"batch", csvFile, "--template", templateFile, "--out-dir", out.path(), "--force"});
         QCOMPARE(r.exitCode, 2);
-        QCOMPARE(r.err, (QStringList{csvFile + ": Zeile 3: " + out.filePath(longName)
-                                         + ": nicht geschrieben: Name zu lang",
-                                     "Keine Datei geschrieben."}));
+        QCOMPARE(r.err,
+                 (QStringList{csvFile + ": Zeile 3: " + out.filePath(longName) + ": nicht geschrieben: Name zu lang",
+                              "Keine Datei geschrieben."}));
         QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{"c.dat"});
         QCOMPARE(readBytes(out.filePath("c.dat")), QByteArray("old"));

@@ -525,9 +525,9 @@ void TestHostileTargets::windowWrites()
     // there is full as well) has no reason from the system to show.
     const bool notPainted = pdf && target.onFullMedium();
     QCOMPARE(boxes, expected.accepted ? QStringList()
-                    : notPainted      ? QStringList{WriteFailed}
-                                      : QStringList{WriteFailed + QStringLiteral("\nnicht geschrieben: ")
-                                                    + expected.reason});
+                    : notPainted
+                        ? QStringList{WriteFailed}
+                        : QStringList{WriteFailed + QStringLiteral("\nnicht geschrieben: ") + expected.reason});
     const QString changed = target.verify(role, expected.accepted, before, pdf ? "%PDF-" : "TAUVOSETV");
     QVERIFY2(changed.isEmpty(), qPrintable(changed));
 }

@@ -13,6 +13,7 @@
 #include "support/ModalDriver.h"
 #include "support/Named.h"
 #include "support/TestEnvironment.h"
+#include "support/WindowFixture.h"
 
 namespace {
 
@@ -43,7 +44,38 @@ public:
 private slots:
     void pdfFromTheKeyboard_data();
     void pdfFromTheKeyboard();
+    void tabReachesEverySlider();
 };
+
+// Tab from the first field goes through every control of the form and
+// back: each limit slider is reached from the keyboard, none is left to
+// the mouse.
+void TestKeyboard::tabReachesEverySlider()
+{
+    WindowFixture fixture;
+    MainWindow *window = fixture.start();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QWidget *first = named<QWidget>(window, "editDate");
+    first->setFocus(Qt::TabFocusReason);
+    // The date field takes Tab through its day, month and year first.
+    QStringList chain;
+    for (int step = 0; step < 80; ++step) {
+        press(Qt::Key_Tab);
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        if (focus == first) {
+            if (!chain.isEmpty())
+                break;
+            continue;
+        }
+        chain << focus->objectName();
+    }
+    QVERIFY2(chain.size() < 80, "Tab never comes back to the first field");
+    for (const char *slider : {"slideMinTemp", "slideMaxTemp", "slideIceTemp", "slideMinHumid", "slideMaxHumid",
+                               "slideHystTemp", "slideHystHumid"})
+        QVERIFY2(chain.contains(QLatin1String(slider)), qPrintable(slider + QStringLiteral(": ") + chain.join(' ')));
+}
 
 void TestKeyboard::pdfFromTheKeyboard_data()
 {

@@ -75,6 +75,7 @@ private slots:
     void saveAfterOpenWritesWithoutAsking();
     void saveAsNames_data();
     void saveAsNames();
+    void saveAsAddedExtensionAsksBeforeReplacing_data();
     void saveAsAddedExtensionAsksBeforeReplacing();
 
     void openFillsForm_data();
@@ -193,34 +194,48 @@ void TestProjectFiles::saveAsNames_data()
     QTest::newRow(".dat") << QStringLiteral("keller.dat") << QStringLiteral("keller.dat");
     QTest::newRow(".DAT") << QStringLiteral("KARTE.DAT") << QStringLiteral("KARTE.DAT");
     QTest::newRow("other extension") << QStringLiteral("meine.wohnung") << QStringLiteral("meine.wohnung");
+    // The name's last part decides, whatever the folders are called.
+    QTest::newRow("no extension in a folder with a dot")
+        << QStringLiteral("max.mustermann/ohne") << QStringLiteral("max.mustermann/ohne.dat");
 }
 
 void TestProjectFiles::saveAsNames()
 {
     QFETCH(QString, typed);
     QFETCH(QString, written);
+    const QString folder = QFileInfo(path(written)).path();
+    QVERIFY(QDir().mkpath(folder));
 
     ModalDriver driver;
     driver.then(ModalDriver::chooseFile(path(typed)));
     trigger("actionSaveAs");
     QVERIFY2(driver.allAnswered(), qPrintable(driver.failure()));
-    QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList{written});
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QFileInfo(written).fileName()});
     QCOMPARE(readAll(path(written)).size(), ParameterBlock::Size);
 
     // "Speichern" afterwards writes the same file.
     child<QSlider>("slideMaxTemp")->setValue(31);
     trigger("actionSave");
-    QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList{written});
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QFileInfo(written).fileName()});
     QCOMPARE(ParameterBlock::fromBytes(readAll(path(written))).decode().maxTemp, 31);
 }
 
 // The file to be replaced is the one with the added extension, so the
 // question comes before it is lost.
+void TestProjectFiles::saveAsAddedExtensionAsksBeforeReplacing_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("plain folder") << QString();
+    QTest::newRow("folder with a dot") << QStringLiteral("max.mustermann/");
+}
+
 void TestProjectFiles::saveAsAddedExtensionAsksBeforeReplacing()
 {
-    QVERIFY(writeRaw(path("alt.dat"), QByteArray(ParameterBlock::Size, 'x')));
+    QFETCH(QString, folder);
+    QVERIFY(QDir().mkpath(path(folder)));
+    QVERIFY(writeRaw(path(folder + "alt.dat"), QByteArray(ParameterBlock::Size, 'x')));
     ModalDriver driver;
-    driver.then(ModalDriver::chooseFile(path("alt"))).then([](QWidget *w) {
+    driver.then(ModalDriver::chooseFile(path(folder + "alt"))).then([](QWidget *w) {
         if (auto *box = qobject_cast<QMessageBox *>(w))
             box->button(QMessageBox::Yes)->click();
     });
@@ -229,8 +244,8 @@ void TestProjectFiles::saveAsAddedExtensionAsksBeforeReplacing()
     QCOMPARE(driver.seen().size(), 2);
     QCOMPARE(driver.seen().at(1).className, QStringLiteral("QMessageBox"));
     QVERIFY2(driver.seen().at(1).text.contains(QStringLiteral("alt.dat")), qPrintable(driver.seen().at(1).text));
-    QVERIFY(readAll(path("alt.dat")).startsWith("TAUVOSETV30"));
-    QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList{QStringLiteral("alt.dat")});
+    QVERIFY(readAll(path(folder + "alt.dat")).startsWith("TAUVOSETV30"));
+    QCOMPARE(QDir(path(folder)).entryList(QDir::Files), QStringList{QStringLiteral("alt.dat")});
 }
 
 void TestProjectFiles::saveAfterOpenWritesWithoutAsking()

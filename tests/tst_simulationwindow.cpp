@@ -364,13 +364,23 @@ private slots:
         settle();
         QCOMPARE(sim.pos(), QPoint(720, 130));
 
+        // A docked window the user drags away stays where it was put, until
+        // the main window moves again or is placed anew.
         sim.move(50, 60);
         settle();
-        QCOMPARE(sim.pos(), QPoint(720, 130));
+        QCOMPARE(sim.pos(), QPoint(50, 60));
+        sim.setDockPosition(QPoint(740, 150));
+        settle();
+        QCOMPARE(sim.pos(), QPoint(740, 150));
+        sim.move(50, 60);
+        settle();
+        sim.dockAgain();
+        settle();
+        QCOMPARE(sim.pos(), QPoint(740, 150));
 
         sim.s_dock(false);
         settle();
-        QCOMPARE(sim.pos(), QPoint(720, 130));
+        QCOMPARE(sim.pos(), QPoint(740, 150));
         sim.move(50, 60);
         settle();
         QCOMPARE(sim.pos(), QPoint(50, 60));
@@ -525,6 +535,40 @@ private slots:
             child<QSlider>(change.window, change.slider)->setValue(change.value);
             QVERIFY2(edit->toPlainText() == freshAdvice(w, *sim), change.slider);
         }
+    }
+
+    void tabLeavesTheAdviceField_data()
+    {
+        QTest::addColumn<bool>("backwards");
+        QTest::addColumn<QString>("next");
+        // The window's own order: advice, then the four sliders.
+        QTest::newRow("Tab") << false << "sliderTempIn";
+        QTest::newRow("Shift+Tab") << true << "sliderHumidOut";
+    }
+
+    // A keyboard user must not be caught in the advice field: a tab in the
+    // advice text means nothing, so Tab moves on, the field stays editable.
+    void tabLeavesTheAdviceField()
+    {
+        QFETCH(bool, backwards);
+        QFETCH(QString, next);
+
+        SimulationClass window(nullptr);
+        SimulationClass *sim = &window;
+        sim->show();
+        QVERIFY(QTest::qWaitForWindowExposed(sim));
+        sim->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(sim));
+        auto *hint = child<QPlainTextEdit>(sim, "editHint");
+        hint->setFocus(Qt::OtherFocusReason);
+        QCOMPARE(QApplication::focusWidget(), hint);
+        const QString advice = hint->toPlainText();
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, backwards ? Qt::ShiftModifier : Qt::NoModifier);
+        QVERIFY(QApplication::focusWidget());
+        QCOMPARE(QApplication::focusWidget()->objectName(), next);
+        QCOMPARE(hint->toPlainText(), advice);
+        QVERIFY(!hint->isReadOnly());
     }
 
     void closingUnchecksTheMenuAction_data()

@@ -275,9 +275,13 @@ void TestSmallScreen::dockedWindowStaysOnScreen()
         QVERIFY(!near(sim.pos(), dock));
     }
 
-    // Dragged away, it snaps back to the same place.
+    // Dragged away, it stays where the user put it; placed anew, it goes
+    // back to the same place.
     const QPoint place = sim.pos();
     sim.move(10, 20);
+    settle();
+    QCOMPARE(sim.pos(), QPoint(10, 20));
+    sim.dockAgain();
     settle();
     QCOMPARE(sim.pos(), place);
 }

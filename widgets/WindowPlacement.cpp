@@ -125,6 +125,14 @@ QVector<QRect> availableAreas()
     return areas;
 }
 
+QVector<QRect> areaOf(const QRect &frame)
+{
+    const QVector<QRect> areas = availableAreas();
+    if (areas.isEmpty() || !frame.isValid())
+        return areas;
+    return {areaFor(frame, areas)};
+}
+
 void keepOnScreen(QWidget *window)
 {
     const QVector<QRect> areas = availableAreas();

@@ -55,6 +55,11 @@ QRect availableArea(const QScreen *screen);
 // The available area of every screen, the primary one first.
 QVector<QRect> availableAreas();
 
+// The available area of the one screen a window's frame lies on most: a
+// window docked beside another belongs on that one's monitor, never
+// across two.
+QVector<QRect> areaOf(const QRect &frame);
+
 // Moves a top-level window so that its frame lies wholly within the
 // available screen area; a window larger than its screen is first made as
 // small as its minimum size allows. Maximised and full-screen windows are

@@ -104,7 +104,6 @@ ssize_t pwrite(int fd, const void *data, size_t size, off_t offset)
     return real(fd, data, size, offset);
 }
 
-
 int fsync(int fd)
 {
     static int (*real)(int) = nullptr;
@@ -156,7 +155,8 @@ int renameat2(int olddir, const char *oldname, int newdir, const char *newname, 
 {
     static int (*real)(int, const char *, int, const char *, unsigned int) = nullptr;
     if (!real)
-        real = reinterpret_cast<int (*)(int, const char *, int, const char *, unsigned int)>(dlsym(RTLD_NEXT, "renameat2"));
+        real = reinterpret_cast<int (*)(int, const char *, int, const char *, unsigned int)>(
+            dlsym(RTLD_NEXT, "renameat2"));
     appearAt(newdir, newname);
     note("rename", newname);
     return real(olddir, oldname, newdir, newname, flags);

@@ -491,8 +491,8 @@ QString HostileTarget::make(const QByteArray &content)
     case WithAcl: {
         const QByteArray acl = colleagueAcl();
         made = writeRaw(target, content) && ::chmod(target.constData(), 0640) == 0;
-        if (made && ::setxattr(target.constData(), "system.posix_acl_access", acl.constData(), size_t(acl.size()), 0)
-                        != 0)
+        if (made
+            && ::setxattr(target.constData(), "system.posix_acl_access", acl.constData(), size_t(acl.size()), 0) != 0)
             return QStringLiteral("this file system keeps no access control lists: %1")
                 .arg(QString::fromLocal8Bit(strerror(errno)));
         break;

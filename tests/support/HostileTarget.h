@@ -3,8 +3,8 @@
 
 #include <QByteArray>
 #include <QMap>
-#include <QStringList>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 // The table of hostile files that every read and write path of both
@@ -99,8 +99,8 @@ public:
     // Checks after a run: refused and read cases changed nothing; an
     // accepted write changed only writtenEntries(), into a 512-byte project
     // or card file that kept the owner, group, mode, access control list
-    // and extended attributes of a regular file before it. A PDF is checked by its start. Returns what differs, or an empty
-    // string.
+    // and extended attributes of a regular file before it. A PDF is checked by its start. Returns what differs, or an
+    // empty string.
     QString verify(Role role, bool accepted, const QMap<QString, QString> &before,
                    const QByteArray &writtenStart = "TAUVOSETV") const;
 
