@@ -17,6 +17,7 @@
 #include <QtTest>
 
 #include "support/FileBytes.h"
+#include "support/SkipOrFail.h"
 
 namespace {
 
@@ -1400,9 +1401,9 @@ private slots:
         QVERIFY(writeBytes(out.filePath("c.dat"), "old"));
         const Result r = runTool({"batch", csvFile, "--template", templateFile, "--out-dir", out.path(), "--force"});
         QCOMPARE(r.exitCode, 2);
-        QCOMPARE(r.err, (QStringList{csvFile + ": Zeile 3: " + out.filePath(longName)
-                                         + ": nicht geschrieben: Name zu lang",
-                                     "Keine Datei geschrieben."}));
+        QCOMPARE(r.err,
+                 (QStringList{csvFile + ": Zeile 3: " + out.filePath(longName) + ": nicht geschrieben: Name zu lang",
+                              "Keine Datei geschrieben."}));
         QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{"c.dat"});
         QCOMPARE(readBytes(out.filePath("c.dat")), QByteArray("old"));
@@ -1482,7 +1483,7 @@ private slots:
         // script(1) gives the tool a terminal; its output is what the
         // terminal got.
         if (QStandardPaths::findExecutable("script").isEmpty())
-            QSKIP("script(1) is not installed");
+            SKIP_OR_FAIL("script(1) is not installed");
         QTemporaryDir out;
         const QString csvFile = path("rows.csv");
         const QString templateFile = path("template.dat");

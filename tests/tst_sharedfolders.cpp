@@ -15,6 +15,7 @@
 #include "params/FileOutcome.h"
 #include "params/TemporaryFiles.h"
 #include "support/ModalDriver.h"
+#include "support/SkipOrFail.h"
 #include "support/TestEnvironment.h"
 #include "support/WindowFixture.h"
 
@@ -243,12 +244,18 @@ void TestSharedFolders::failedFolderSyncIsReported_data()
 {
     QTest::addColumn<QString>("how");
     QTest::addColumn<QString>("file");
-    const QString unconfirmed = QStringLiteral("geschrieben, aber nicht sicher auf dem Datenträger: Ein-/Ausgabefehler");
-    QTest::newRow("tool new") << "tool new" << "p.dat";
-    QTest::newRow("tool card") << "tool card" << "TAUVOSET.DAT";
-    QTest::newRow("tool batch") << "tool batch" << "q.dat";
-    QTest::newRow("window save as") << "window save as" << "p.dat";
-    QTest::newRow("window export") << "window export" << "TAUVOSET.DAT";
+    const QString unconfirmed =
+        QStringLiteral("geschrieben, aber nicht sicher auf dem Datenträger: Ein-/Ausgabefehler");
+    QTest::newRow("tool new") << "tool new"
+                              << "p.dat";
+    QTest::newRow("tool card") << "tool card"
+                               << "TAUVOSET.DAT";
+    QTest::newRow("tool batch") << "tool batch"
+                                << "q.dat";
+    QTest::newRow("window save as") << "window save as"
+                                    << "p.dat";
+    QTest::newRow("window export") << "window export"
+                                   << "TAUVOSET.DAT";
 }
 
 // A failed sync of the folder leaves the new file in its place, but not
@@ -258,7 +265,8 @@ void TestSharedFolders::failedFolderSyncIsReported()
     QFETCH(QString, how);
     QFETCH(QString, file);
     const QString folder = scratch.filePath(QStringLiteral("out"));
-    const QString unconfirmed = QStringLiteral("geschrieben, aber nicht sicher auf dem Datenträger: Ein-/Ausgabefehler");
+    const QString unconfirmed =
+        QStringLiteral("geschrieben, aber nicht sicher auf dem Datenträger: Ein-/Ausgabefehler");
     Run run;
     QStringList boxes;
     {
@@ -395,17 +403,18 @@ void TestSharedFolders::inPlaceBatchNeedsFewDescriptors()
     QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
     // Root may make files in any folder; the closed folder is closed to
     // the ordinary user only.
-    const QString asUser = ::geteuid() == 0 ? QStringLiteral("exec setpriv --reuid=65534 --regid=65534 --clear-groups "
-                                                             "/bin/sh -c 'ulimit -n 64; exec \"$0\" \"$@\"' \"$0\" \"$@\"")
-                                            : QStringLiteral("ulimit -n 64");
+    const QString asUser = ::geteuid() == 0
+                               ? QStringLiteral("exec setpriv --reuid=65534 --regid=65534 --clear-groups "
+                                                "/bin/sh -c 'ulimit -n 64; exec \"$0\" \"$@\"' \"$0\" \"$@\"")
+                               : QStringLiteral("ulimit -n 64");
     if (::geteuid() == 0) {
         QCOMPARE(::chown(QFile::encodeName(folder).constData(), 65534, 65534), 0);
         for (const QString &name : entries(folder))
             QCOMPARE(::chown(QFile::encodeName(folder + QLatin1Char('/') + name).constData(), 65534, 65534), 0);
     }
-    const Run run = runTool({"batch", csv, "--template", scratch.filePath(QStringLiteral("good.dat")), "--out-dir",
-                             folder, "--force"},
-                            asUser);
+    const Run run = runTool(
+        {"batch", csv, "--template", scratch.filePath(QStringLiteral("good.dat")), "--out-dir", folder, "--force"},
+        asUser);
     ::chmod(QFile::encodeName(folder).constData(), 0755);
     QVERIFY2(run.finished && run.exitCode == 0, qPrintable(run.err.left(2000)));
     QCOMPARE(entries(folder).size(), count);
@@ -419,7 +428,7 @@ void TestSharedFolders::inPlaceBatchNeedsFewDescriptors()
 void TestSharedFolders::brokenRewriteInPlacePutsOldContentBack()
 {
     if (::geteuid() != 0)
-        QSKIP("making a colleague's file needs root; the hostile targets' rows write it when run as root");
+        SKIP_OR_FAIL("making a colleague's file needs root; the hostile targets' rows write it when run as root");
     const QString folder = scratch.filePath(QStringLiteral("out"));
     const QString file = folder + QStringLiteral("/p.dat");
     const QByteArray old = QByteArray("a colleague's project, not 512 bytes long").repeated(20);
@@ -431,7 +440,8 @@ void TestSharedFolders::brokenRewriteInPlacePutsOldContentBack()
     Run run;
     {
         Fault breaking("TAUVO_FAULT_WRITE_BREAKS", "/p.dat");
-        run = runTool({"new", file}, QStringLiteral("exec setpriv --reuid=65534 --regid=65534 --groups=4343 \"$0\" \"$@\""));
+        run = runTool({"new", file},
+                      QStringLiteral("exec setpriv --reuid=65534 --regid=65534 --groups=4343 \"$0\" \"$@\""));
     }
     QVERIFY(run.finished);
     QCOMPARE(run.exitCode, 2);
