@@ -1,4 +1,6 @@
-// Print preview, printing and PDF export of the parameter sheet.
+// Print preview, printing and PDF export of the parameter sheet: the main
+// window's slots, which hand the form's values to report/ (the sheet and
+// the print module); report/ knows nothing of the window.
 
 #include "app/MainWindow.h"
 
