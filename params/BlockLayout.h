@@ -41,8 +41,8 @@ enum class FieldEncoding {
 // One field of the parameter block, described once: where it lies, how it
 // is stored, which control shows it and with which range, and the words
 // people and scripts know it by. The block's conversions, the form's
-// ranges, the sheet's labels and units, and the card tool's options,
-// texts, JSON keys and column titles all read their field's row.
+// ranges, the sheet's labels, units and values, and the card tool's
+// options, texts, JSON keys and column titles all read their field's row.
 //
 // Adding a field touches, besides its row in BlockLayout::Fields:
 //   - FormField (a number inside the run of numbers, see above) and
@@ -54,8 +54,8 @@ enum class FieldEncoding {
 //   - its rule in FormModel (params/FormModel.cpp) and in the window's
 //     slots (params/ParameterForm.cpp) when it moves or limits another
 //     value;
-//   - the sheet: its member in ParameterSheet::Values and its row in
-//     ParameterSheet::paint (report/), filled in app/MainWindowReport.cpp;
+//   - for a field with a sheet label, its line (column and height) in the
+//     sheet's table in report/ParameterSheet.cpp (checked when compiling);
 //   - for a limit of the airing advice: LimitKind, SimulationClass and
 //     VentilationAdvice::Limits (simulation/);
 //   - the tests' tables of expected bytes, texts and sheets.
