@@ -1,3 +1,4 @@
+# shellcheck shell=sh
 # Sourced by the test scripts: skip REASON ends a test that cannot run
 # here for want of a tool or a privilege. CTest reports exit status 77 as
 # skipped; a run that must prove every test (TAUVO_TESTS_STRICT=1, which
