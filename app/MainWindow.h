@@ -29,7 +29,7 @@ class SimulationClass;
 //                               fillFormFromBlock, makeLegacyCardBlock
 //   params/ProjectFiles.cpp     opening, saving and the SD-card export
 //   app/MainWindowDrop.cpp      opening a file dropped on the window
-//   report/ReportSlots.cpp      printing and the PDF export, through the
+//   app/MainWindowReport.cpp    printing and the PDF export, through the
 //                               print module (report/SheetPrinter.h)
 class MainWindow : public QMainWindow
 {

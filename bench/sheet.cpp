@@ -46,19 +46,19 @@ struct Timing
 ParameterSheet::Values sampleValues()
 {
     ParameterSheet::Values v;
-    v.name = QStringLiteral("TAUVO Testgerät");
-    v.place = QStringLiteral("Velmor GmbH");
+    v.fields.name = QStringLiteral("TAUVO Testgerät");
+    v.fields.place = QStringLiteral("Velmor GmbH");
     v.date = QStringLiteral("15.12.2026");
     v.time = QStringLiteral("23:34:55");
-    v.timeError = 0;
-    v.minute = 30;
-    v.minTemp = 5;
-    v.maxTemp = 25;
-    v.iceTemp = -5;
-    v.minHumid = 45;
-    v.maxHumid = 55;
-    v.hystTemp = 1.0;
-    v.hystHumid = 0.7;
+    v.fields.timeError = 0;
+    v.fields.interval = 30 * 60;
+    v.fields.minTemp = 5;
+    v.fields.maxTemp = 25;
+    v.fields.iceTemp = -5;
+    v.fields.minHumid = 45;
+    v.fields.maxHumid = 55;
+    v.fields.hystTemp = 10; // tenths, as the sliders count: 1.0 K
+    v.fields.hystHumid = 7; // 0.7 g/kg
     return v;
 }
 

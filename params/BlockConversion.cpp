@@ -44,10 +44,6 @@ QWidget *numberControl(const Ui::MainDialog &ui, FormField field)
     return nullptr;
 }
 
-// The number fields in the order the form takes them.
-constexpr FormField FirstNumber = FormField::TimeError;
-constexpr FormField LastNumber = FormField::HystHumid;
-
 } // namespace
 
 ParameterValues MainWindow::formValues() const
@@ -90,7 +86,7 @@ void MainWindow::fillFormFromBlock()
 
     ui.editDate->setDate(form.date());
     ui.editTime->setTime(form.time());
-    for (int i = int(FirstNumber); i <= int(LastNumber); ++i) {
+    for (int i = int(BlockLayout::FirstNumber); i <= int(BlockLayout::LastNumber); ++i) {
         const FormField field = FormField(i);
         numberControl(ui, field)->setProperty("value", form.value(field));
     }

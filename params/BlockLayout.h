@@ -7,6 +7,11 @@
 #include "params/ParameterValues.h"
 
 // The controls of the parameter form, in the order a block fills them.
+// The numeric controls are one run, TimeError to HystHumid
+// (BlockLayout::FirstNumber, LastNumber): FormModel keeps their values in
+// one array counted from the first, and the window reads and fills them in
+// that order. A new number goes inside the run, anything else outside it;
+// the static_assert at the end of this file holds the enum to that.
 enum class FormField {
     Date,
     Time,
@@ -36,9 +41,24 @@ enum class FieldEncoding {
 // One field of the parameter block, described once: where it lies, how it
 // is stored, which control shows it and with which range, and the words
 // people and scripts know it by. The block's conversions, the form's
-// ranges, the sheet and the card tool's options and column titles all read
-// their field's row; a field added to the table still needs its control
-// in the window's form, and a new kind of value its rules in FormModel.
+// ranges, the sheet's labels, units and values, and the card tool's
+// options, texts, JSON keys and column titles all read their field's row.
+//
+// Adding a field touches, besides its row in BlockLayout::Fields:
+//   - FormField (a number inside the run of numbers, see above) and
+//     ListOrder when the sheet shows it (both checked when compiling);
+//   - its member in ParameterValues (params/ParameterValues.h);
+//   - its control in forms/MainDialog.ui, and for a number the control in
+//     numberControl() (params/BlockConversion.cpp), for a text the lines
+//     that read and fill the name and place there;
+//   - its rule in FormModel (params/FormModel.cpp) and in the window's
+//     slots (params/ParameterForm.cpp) when it moves or limits another
+//     value;
+//   - for a field with a sheet label, its line (column and height) in the
+//     sheet's table in report/ParameterSheet.cpp (checked when compiling);
+//   - for a limit of the airing advice: LimitKind, SimulationClass and
+//     VentilationAdvice::Limits (simulation/);
+//   - the tests' tables of expected bytes, texts and sheets.
 struct ParameterField
 {
     FormField field; // the control it fills (the interval: the first of its three boxes)
@@ -75,6 +95,12 @@ public:
     // The clock keeps the year as two BCD digits after 2000.
     static constexpr int ClockFirstYear = 2000;
     static constexpr int ClockLastYear = 2099;
+
+    // The run of numeric controls in FormField (see there).
+    static constexpr FormField FirstNumber = FormField::TimeError;
+    static constexpr FormField LastNumber = FormField::HystHumid;
+    static constexpr int NumberCount = int(LastNumber) - int(FirstNumber) + 1;
+    static constexpr bool isNumber(FormField field) { return field >= FirstNumber && field <= LastNumber; }
 
     // In the order the window fills the form.
     static constexpr ParameterField Fields[] = {
@@ -401,9 +427,32 @@ public:
         }
         return rows == int(sizeof(ListOrder) / sizeof(ListOrder[0]));
     }
+
+    // True when the numbers of the table are exactly the run FirstNumber
+    // to LastNumber: every row inside it is a Number and every row outside
+    // it is not, and the only controls of the run without a row of their
+    // own are the interval's minutes and seconds (Hours carries the
+    // interval's row).
+    static constexpr bool numbersAreOneRun()
+    {
+        for (const ParameterField &f : Fields) {
+            if ((f.encoding == FieldEncoding::Number) != isNumber(f.field))
+                return false;
+        }
+        for (int i = int(FirstNumber); i <= int(LastNumber); ++i) {
+            const FormField field = FormField(i);
+            if (!find(field) && field != FormField::Minutes && field != FormField::Seconds)
+                return false;
+        }
+        return true;
+    }
 };
 
 // A field added to the table is listed, or the build says so.
 static_assert(BlockLayout::listsEveryField(), "BlockLayout::ListOrder must list every field with a sheet label once");
+// A number placed outside the run, or another field inside it, would be
+// read, filled and kept in the wrong slot; the build says so instead.
+static_assert(BlockLayout::numbersAreOneRun(),
+              "FormField must keep its numbers together between BlockLayout::FirstNumber and LastNumber");
 
 #endif // BLOCKLAYOUT_H

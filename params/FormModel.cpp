@@ -7,12 +7,12 @@ namespace {
 // Indexes of the numeric controls, counted from the first of them.
 int indexOf(FormField field)
 {
-    return int(field) - int(FormField::TimeError);
+    return int(field) - int(BlockLayout::FirstNumber);
 }
 
 bool isNumeric(FormField field)
 {
-    return field >= FormField::TimeError && field <= FormField::HystHumid;
+    return BlockLayout::isNumber(field);
 }
 
 QString twoDigits(int n)

@@ -117,7 +117,7 @@ public:
     QVector<FormAdjustment> takeAdjustments();
 
 private:
-    static constexpr int NumericCount = int(FormField::HystHumid) - int(FormField::TimeError) + 1;
+    static constexpr int NumericCount = BlockLayout::NumberCount;
 
     int &number(FormField field);
     QString *textOf(FormField field);

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "params/BlockLayout.h"
+#include "params/FormModel.h"
 
 namespace {
 
@@ -38,18 +39,48 @@ void drawAt(QPainter &painter, int x, int y, const QString &text)
     painter.drawText(QPointF(x, y), text);
 }
 
-QString labelOf(FormField field)
+// A field's line on the sheet: its label at labelX and its value at
+// valueX on the baseline y, in design units.
+struct SheetLine
 {
-    return BlockLayout::sheetLabel(BlockLayout::of(field));
-}
+    FormField field;
+    int labelX;
+    int valueX;
+    int y;
+};
 
-// A whole number or a number of tenths with the field's unit; arg(double,
-// 0, 'f', n) always writes a point, whatever the locale.
-QString withUnit(FormField field, double value)
+// Every field the sheet shows, under its section's heading: the recording
+// on the left with the clock correction beside the clock, the limits in a
+// temperature and a humidity column, the hystereses side by side.
+constexpr SheetLine Lines[] = {
+    {FormField::Name, LeftLabel, LeftValue, -752},       {FormField::Place, LeftLabel, LeftValue, -688},
+    {FormField::Date, LeftLabel, LeftValue, -624},       {FormField::TimeError, RightLabel, RightValue, -624},
+    {FormField::Hours, LeftLabel, LeftValue, -560},      {FormField::MinTemp, LeftLabel, LeftValue, -212},
+    {FormField::MinHumid, RightLabel, RightValue, -212}, {FormField::MaxTemp, LeftLabel, LeftValue, -148},
+    {FormField::MaxHumid, RightLabel, RightValue, -148}, {FormField::IceTemp, LeftLabel, LeftValue, -84},
+    {FormField::HystTemp, LeftLabel, LeftValue, 264},    {FormField::HystHumid, RightLabel, RightValue, 264},
+};
+
+// True when the sheet has a line for every field with a sheet label in
+// BlockLayout, each once, and for nothing else.
+constexpr bool showsEveryField()
 {
-    const ParameterField &f = BlockLayout::of(field);
-    return QStringLiteral("%1").arg(value, 0, 'f', BlockLayout::decimals(f)) + BlockLayout::unit(f);
+    int labelled = 0;
+    for (const ParameterField &f : BlockLayout::Fields) {
+        if (!f.sheetLabel)
+            continue;
+        ++labelled;
+        int lines = 0;
+        for (const SheetLine &line : Lines)
+            lines += line.field == f.field ? 1 : 0;
+        if (lines != 1)
+            return false;
+    }
+    return labelled == int(sizeof(Lines) / sizeof(Lines[0]));
 }
+// A field added to the table with a sheet label gets its line, or the
+// build says so.
+static_assert(showsEveryField(), "the sheet needs one line for every field with a sheet label");
 
 } // namespace
 
@@ -68,9 +99,8 @@ void ParameterSheet::paint(QPainter &painter, const QSize &printableArea) const
     painter.scale(scale, scale);
 
     paintTitle(painter);
-    paintRecording(painter);
-    paintLimits(painter);
-    paintHysteresis(painter);
+    paintSections(painter);
+    paintLines(painter);
     paintCredit(painter);
 
     painter.restore();
@@ -83,60 +113,52 @@ void ParameterSheet::paintTitle(QPainter &painter) const
                      tr("ParameterTAUVO Einstellungen"));
 }
 
-void ParameterSheet::paintRecording(QPainter &painter) const
+// The headings of the three sections and the rules between them.
+void ParameterSheet::paintSections(QPainter &painter) const
 {
     painter.setFont(sheetFont(TextSize, QFont::DemiBold));
     drawAt(painter, LeftLabel, -880, tr("Datenaufzeichnung"));
-
-    painter.setFont(sheetFont(TextSize, QFont::Normal));
-    drawAt(painter, LeftLabel, -752, labelOf(FormField::Name));
-    drawAt(painter, LeftValue, -752, v.name);
-    drawAt(painter, LeftLabel, -688, labelOf(FormField::Place));
-    drawAt(painter, LeftValue, -688, v.place);
-    drawAt(painter, LeftLabel, -624, labelOf(FormField::Date));
-    drawAt(painter, LeftValue, -624, v.date + QStringLiteral(" / ") + v.time);
-    drawAt(painter, RightLabel, -624, labelOf(FormField::TimeError));
-    drawAt(painter, RightValue, -624, withUnit(FormField::TimeError, v.timeError));
-    drawAt(painter, LeftLabel, -560, labelOf(FormField::Hours));
-    drawAt(painter, LeftValue, -560,
-           QStringLiteral("%1:%2:%3")
-               .arg(v.hour, 2, 10, QChar('0'))
-               .arg(v.minute, 2, 10, QChar('0'))
-               .arg(v.second, 2, 10, QChar('0')));
+    drawAt(painter, LeftLabel, -340, tr("Grenzwerte"));
+    drawAt(painter, LeftLabel, 136, tr("Hysterese"));
 
     painter.drawLine(QLineF(LeftLabel, -468, RuleEnd, -468));
-}
-
-void ParameterSheet::paintLimits(QPainter &painter) const
-{
-    painter.setFont(sheetFont(TextSize, QFont::DemiBold));
-    drawAt(painter, LeftLabel, -340, tr("Grenzwerte"));
-
-    painter.setFont(sheetFont(TextSize, QFont::Normal));
-    drawAt(painter, LeftLabel, -212, labelOf(FormField::MinTemp));
-    drawAt(painter, LeftValue, -212, withUnit(FormField::MinTemp, v.minTemp));
-    drawAt(painter, RightLabel, -212, labelOf(FormField::MinHumid));
-    drawAt(painter, RightValue, -212, withUnit(FormField::MinHumid, v.minHumid));
-    drawAt(painter, LeftLabel, -148, labelOf(FormField::MaxTemp));
-    drawAt(painter, LeftValue, -148, withUnit(FormField::MaxTemp, v.maxTemp));
-    drawAt(painter, RightLabel, -148, labelOf(FormField::MaxHumid));
-    drawAt(painter, RightValue, -148, withUnit(FormField::MaxHumid, v.maxHumid));
-    drawAt(painter, LeftLabel, -84, labelOf(FormField::IceTemp));
-    drawAt(painter, LeftValue, -84, withUnit(FormField::IceTemp, v.iceTemp));
-
     painter.drawLine(QLineF(LeftLabel, 8, RuleEnd, 8));
 }
 
-void ParameterSheet::paintHysteresis(QPainter &painter) const
+void ParameterSheet::paintLines(QPainter &painter) const
 {
-    painter.setFont(sheetFont(TextSize, QFont::DemiBold));
-    drawAt(painter, LeftLabel, 136, tr("Hysterese"));
-
     painter.setFont(sheetFont(TextSize, QFont::Normal));
-    drawAt(painter, LeftLabel, 264, labelOf(FormField::HystTemp));
-    drawAt(painter, LeftValue, 264, withUnit(FormField::HystTemp, v.hystTemp));
-    drawAt(painter, RightLabel, 264, labelOf(FormField::HystHumid));
-    drawAt(painter, RightValue, 264, withUnit(FormField::HystHumid, v.hystHumid));
+    for (const SheetLine &line : Lines) {
+        drawAt(painter, line.labelX, line.y, BlockLayout::sheetLabel(BlockLayout::of(line.field)));
+        drawAt(painter, line.valueX, line.y, shown(line.field));
+    }
+}
+
+// A field's value as the sheet shows it: texts as they are, the clock as
+// the editors display it, the interval as H:MM:SS, a number in its unit
+// with the decimals of its steps (arg(double, 0, 'f', n) always writes a
+// point, whatever the locale).
+QString ParameterSheet::shown(FormField field) const
+{
+    const ParameterField &f = BlockLayout::of(field);
+    switch (f.encoding) {
+    case FieldEncoding::Text:
+        return v.fields.*f.text;
+    case FieldEncoding::ClockDate:
+    case FieldEncoding::ClockTime:
+        return v.date + QStringLiteral(" / ") + v.time;
+    case FieldEncoding::Number:
+        break;
+    }
+    if (field == FormField::Hours) {
+        const FormModel::Interval interval = FormModel::Interval::of(v.fields.interval);
+        return QStringLiteral("%1:%2:%3")
+            .arg(interval.hours, 2, 10, QChar('0'))
+            .arg(interval.minutes, 2, 10, QChar('0'))
+            .arg(interval.seconds, 2, 10, QChar('0'));
+    }
+    return QStringLiteral("%1").arg(BlockLayout::inUnits(f, v.fields.*f.number), 0, 'f', BlockLayout::decimals(f))
+           + BlockLayout::unit(f);
 }
 
 void ParameterSheet::paintCredit(QPainter &painter) const

@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 #include <QString>
 
+#include "params/BlockLayout.h"
+
 class QPainter;
 class QSize;
 
@@ -20,24 +22,14 @@ public:
     static constexpr int DesignWidth = 2048;
     static constexpr int DesignHeight = 3072;
 
-    // The form's values as they stand when the sheet is painted.
+    // The form's values as they stand when the sheet is painted: every
+    // field as the block would be built from it (numbers in the controls'
+    // steps, the interval in seconds), the clock as the editors display it.
     struct Values
     {
-        QString name;
-        QString place;
-        QString date;      // as the date editor displays it
-        QString time;      // as the time editor displays it
-        int timeError = 0; // minutes per day
-        int hour = 0;
-        int minute = 0;
-        int second = 0;
-        int minTemp = 0;
-        int maxTemp = 0;
-        int iceTemp = 0;
-        int minHumid = 0;
-        int maxHumid = 0;
-        double hystTemp = 0.0;
-        double hystHumid = 0.0;
+        ParameterValues fields;
+        QString date;
+        QString time;
     };
 
     explicit ParameterSheet(const Values &values);
@@ -48,10 +40,10 @@ public:
 
 private:
     void paintTitle(QPainter &painter) const;
-    void paintRecording(QPainter &painter) const;
-    void paintLimits(QPainter &painter) const;
-    void paintHysteresis(QPainter &painter) const;
+    void paintSections(QPainter &painter) const;
+    void paintLines(QPainter &painter) const;
     void paintCredit(QPainter &painter) const;
+    QString shown(FormField field) const;
 
     Values v;
 };

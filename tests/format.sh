@@ -4,11 +4,12 @@
 #
 #   format.sh SOURCE_DIR
 set -eu
+# shellcheck source=tests/support/skip.sh
+. "$(dirname "$0")/support/skip.sh"
 cd "$1"
 
 if ! command -v clang-format >/dev/null 2>&1; then
-    echo "SKIP: clang-format is missing (Debian: clang-format; scripts/install-deps installs it)"
-    exit 77
+    skip "clang-format is missing (Debian: clang-format; scripts/install-deps installs it)"
 fi
 
 if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then

@@ -17,6 +17,7 @@
 #include <QtTest>
 
 #include "support/FileBytes.h"
+#include "support/SkipOrFail.h"
 
 namespace {
 
@@ -1482,7 +1483,7 @@ private slots:
         // script(1) gives the tool a terminal; its output is what the
         // terminal got.
         if (QStandardPaths::findExecutable("script").isEmpty())
-            QSKIP("script(1) is not installed");
+            SKIP_OR_FAIL("script(1) is not installed");
         QTemporaryDir out;
         const QString csvFile = path("rows.csv");
         const QString templateFile = path("template.dat");

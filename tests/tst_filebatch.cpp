@@ -9,8 +9,6 @@
 #include "params/FileBatch.h"
 #include "support/FileBytes.h"
 
-namespace { } // namespace
-
 class TestFileBatch : public QObject
 {
     Q_OBJECT
@@ -79,14 +77,14 @@ private slots:
         QTemporaryDir dir;
         const QString a = dir.filePath("a.dat");
         const QString c = dir.filePath("c.dat");
-        const QString tooLong = dir.filePath("gone/b.dat");
+        const QString inMissingFolder = dir.filePath("gone/b.dat");
         QVERIFY(writeBytes(c, "old"));
         FileBatch batch;
         batch.add(a, "one");
-        batch.add(tooLong, "two");
+        batch.add(inMissingFolder, "two");
         batch.add(c, "three");
         QCOMPARE(batch.write(), FileBatch::WriteFailed);
-        QCOMPARE(batch.failedPath(), tooLong);
+        QCOMPARE(batch.failedPath(), inMissingFolder);
         QVERIFY(batch.placed().isEmpty());
         QCOMPARE(folderEntries(dir.path()), QStringList{"c.dat"});
         QCOMPARE(readBytes(c), QByteArray("old"));

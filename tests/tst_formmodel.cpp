@@ -201,15 +201,19 @@ void fillStepByStep(QWidget *window, const ParameterBlock &block)
     QMetaObject::invokeMethod(window, "s_intervalChanged", Q_ARG(int, 0));
 }
 
-// The seed of the random cases: printed, and taken from FORM_PROPERTY_SEED
-// when set, so a failure can be repeated.
-quint32 propertySeed()
+// The seed of the random cases: a new one each run, or the one
+// FORM_PROPERTY_SEED gives, so that a failure can be repeated; it is
+// printed at the start, and every failure names it. A value that is not
+// a seed is refused (false) rather than replaced by a new one, which
+// would pass for the repeat of a failure.
+bool propertySeed(quint32 *seed)
 {
-    bool ok = false;
-    const quint32 fromEnv = qEnvironmentVariable("FORM_PROPERTY_SEED").toUInt(&ok);
-    const quint32 seed = ok ? fromEnv : QRandomGenerator::system()->generate();
-    qInfo("FORM_PROPERTY_SEED=%u", seed);
-    return seed;
+    const QString given = qEnvironmentVariable("FORM_PROPERTY_SEED");
+    bool ok = true;
+    *seed = given.isEmpty() ? QRandomGenerator::system()->generate() : given.toUInt(&ok);
+    if (ok)
+        qInfo("FORM_PROPERTY_SEED=%u", *seed);
+    return ok;
 }
 
 QByteArray randomBlockBytes(QRandomGenerator &rng)
@@ -732,9 +736,15 @@ QByteArray savedBy(MainWindow *window, const QString &path)
 // edits of single controls go to both windows and the model.
 void TestFormModel::windowAgreesOnOpenedBlocksAndEdits()
 {
-    QRandomGenerator rng(propertySeed());
+    quint32 seed = 0;
+    QVERIFY2(propertySeed(&seed), "FORM_PROPERTY_SEED is not a whole number from 0 to 4294967295");
+    QRandomGenerator rng(seed);
     const int randomCount =
         qEnvironmentVariableIsSet("FORM_PROPERTY_CASES") ? qEnvironmentVariableIntValue("FORM_PROPERTY_CASES") : 200;
+    const QString repeat = QStringLiteral("\n(repeat this run: FORM_PROPERTY_SEED=%1 FORM_PROPERTY_CASES=%2 "
+                                          "ctest -R tst_formmodel --output-on-failure)")
+                               .arg(seed)
+                               .arg(randomCount);
     QVector<QByteArray> blocks = extremeBlocks(WithClock);
     for (int i = 0; i < randomCount; ++i)
         blocks.append(randomBlockBytes(rng));
@@ -806,7 +816,7 @@ void TestFormModel::windowAgreesOnOpenedBlocksAndEdits()
             }
             const QString failure = compare(model, what);
             if (!failure.isEmpty())
-                QFAIL(qPrintable(failure));
+                QFAIL(qPrintable(failure + repeat));
         }
 
         const ParameterBlock block = ParameterBlock::fromBytes(blocks.at(i));
@@ -819,7 +829,7 @@ void TestFormModel::windowAgreesOnOpenedBlocksAndEdits()
             model,
             QStringLiteral("case %1, block %2").arg(i).arg(QString::fromLatin1(blocks.at(i).mid(12, 52).toHex())));
         if (!failure.isEmpty())
-            QFAIL(qPrintable(failure));
+            QFAIL(qPrintable(failure + repeat));
     }
 }
 

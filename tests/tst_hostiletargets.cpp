@@ -24,6 +24,7 @@
 #include "support/HostileTarget.h"
 #include "support/ModalDriver.h"
 #include "support/PipeWatch.h"
+#include "support/SkipOrFail.h"
 #include "support/TestEnvironment.h"
 #include "support/UnprivilegedUser.h"
 #include "support/WindowFixture.h"
@@ -245,7 +246,7 @@ void TestHostileTargets::toolReads()
     HostileTarget target(hostile, cases.path(), QStringLiteral("p.dat"));
     const QString skip = target.make(csv ? QByteArray("file\nrow.dat\n") : project());
     if (!skip.isEmpty())
-        QSKIP(qPrintable(skip));
+        SKIP_OR_FAIL(qPrintable(skip));
     const QMap<QString, QString> before = target.snapshot();
 
     const QString p = target.path();
@@ -301,7 +302,7 @@ void TestHostileTargets::toolWrites()
     HostileTarget target(hostile, cases.path(), card ? QStringLiteral("TAUVOSET.DAT") : QStringLiteral("p.dat"));
     const QString skip = target.make(project());
     if (!skip.isEmpty())
-        QSKIP(qPrintable(skip));
+        SKIP_OR_FAIL(qPrintable(skip));
     const QMap<QString, QString> before = target.snapshot();
 
     const QString p = target.path();
@@ -355,7 +356,7 @@ void TestHostileTargets::windowOpens()
     HostileTarget target(hostile, cases.path(), QStringLiteral("p.dat"));
     const QString skip = target.make(project());
     if (!skip.isEmpty())
-        QSKIP(qPrintable(skip));
+        SKIP_OR_FAIL(qPrintable(skip));
     const QMap<QString, QString> before = target.snapshot();
     const QFileInfo chosen(target.path());
     // Qt's open dialog itself answers a name that is not there, or opens
@@ -392,7 +393,7 @@ void TestHostileTargets::windowOpens()
         if (target.asOrdinaryUser()) {
             nobody = std::make_unique<UnprivilegedUser>();
             if (!nobody->isActive())
-                QSKIP("cannot run as an ordinary user here");
+                SKIP_OR_FAIL("cannot run as an ordinary user here");
         }
         trigger("actionLoad");
         QVERIFY2(pipeVerdict(watch).isEmpty(), qPrintable(pipeVerdict(watch)));
@@ -453,7 +454,7 @@ void TestHostileTargets::windowWrites()
     }
     const QString skip = target.make(pdf ? QByteArray("%PDF-1.4\n% an older sheet\n%%EOF\n") : project());
     if (!skip.isEmpty())
-        QSKIP(qPrintable(skip));
+        SKIP_OR_FAIL(qPrintable(skip));
     const QMap<QString, QString> before = target.snapshot();
     if (saveAs && QFileInfo(target.path()).isDir())
         QSKIP("Qt's save dialog opens a folder instead of returning it");
@@ -500,7 +501,7 @@ void TestHostileTargets::windowWrites()
         if (target.asOrdinaryUser()) {
             nobody = std::make_unique<UnprivilegedUser>(target.sharedGroup());
             if (!nobody->isActive())
-                QSKIP("cannot run as an ordinary user here");
+                SKIP_OR_FAIL("cannot run as an ordinary user here");
         }
         std::unique_ptr<FileSizeLimit> full;
         if (target.onFullMedium())
@@ -712,7 +713,8 @@ void TestHostileTargets::batchRowsReachingOneFile()
     if (fat) {
         medium = std::make_unique<FatMedium>(scratch.filePath(QStringLiteral("fat")));
         if (!medium->isMounted())
-            QSKIP(qPrintable(medium->whyNot() + QStringLiteral("; the case-only rows on the test folder still run")));
+            SKIP_OR_FAIL(
+                qPrintable(medium->whyNot() + QStringLiteral("; the case-only rows on the test folder still run")));
     }
     const QString folder = fat ? scratch.filePath(QStringLiteral("fat")) : out;
     if (existing.contains(QLatin1Char('='))) {
@@ -782,7 +784,8 @@ void TestHostileTargets::replaceOnFat()
 {
     FatMedium medium(scratch.filePath(QStringLiteral("fat")));
     if (!medium.isMounted())
-        QSKIP(qPrintable(medium.whyNot() + QStringLiteral("; replacing on other file systems runs in the table rows")));
+        SKIP_OR_FAIL(
+            qPrintable(medium.whyNot() + QStringLiteral("; replacing on other file systems runs in the table rows")));
     const QString p = scratch.filePath(QStringLiteral("fat/p.dat"));
     Run run = runTool({"new", p}, false, false);
     QVERIFY2(run.answered && run.exitCode == 0, qPrintable(run.err));
@@ -879,7 +882,7 @@ void TestHostileTargets::toolOutputThatCannotBeWritten()
 {
     QFETCH(QString, command);
     if (!QFileInfo::exists(QStringLiteral("/dev/full")))
-        QSKIP("no /dev/full here");
+        SKIP_OR_FAIL("no /dev/full here");
     QProcess process;
     process.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("exec \"$0\" \"$@\" >/dev/full"),
                                               Tool, command, scratch.filePath(QStringLiteral("good.dat"))});

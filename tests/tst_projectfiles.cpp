@@ -24,6 +24,7 @@
 #include "support/ModalDriver.h"
 #include "support/Named.h"
 #include "support/PipeWatch.h"
+#include "support/SkipOrFail.h"
 #include "support/SmallMedium.h"
 #include "support/TestEnvironment.h"
 #include "support/UnprivilegedUser.h"
@@ -653,9 +654,10 @@ void TestProjectFiles::fullOrReadOnlyCardKeepsOldFile()
     QFETCH(QString, reason);
     SmallMedium card(path("tmpfs"));
     // Without a medium of its own, a file size limit of 0 fails every
-    // write as a full medium does, for any user.
-    if (!card.isMounted() && readOnly)
-        QSKIP("mounting a small tmpfs is not allowed here");
+    // write as a full medium does, for any user; a run that may not skip
+    // wants the real medium for both rows.
+    if (!card.isMounted() && (readOnly || testsMustNotSkip()))
+        SKIP_OR_FAIL("mounting a small tmpfs is not allowed here");
     const QString cardFile = path("tmpfs/TAUVOSET.DAT");
     const QByteArray old = ParameterBlock::defaultBlock().legacyCardVariant().toByteArray();
     QVERIFY(writeRaw(cardFile, old));
@@ -737,7 +739,7 @@ void TestProjectFiles::folderModes()
     {
         UnprivilegedUser nobody;
         if (!nobody.isActive())
-            QSKIP("cannot run as an ordinary user here");
+            SKIP_OR_FAIL("cannot run as an ordinary user here");
         if (card)
             driver.then(ModalDriver::chooseFile(folder));
         if (!written)

@@ -27,6 +27,7 @@
 #include "report/SheetPrinterLoader.h"
 #include "support/FileSizeLimit.h"
 #include "support/ModalDriver.h"
+#include "support/SkipOrFail.h"
 #include "support/SmallMedium.h"
 #include "support/TestEnvironment.h"
 #include "support/WindowFixture.h"
@@ -291,7 +292,7 @@ void TestReport::sheetLayout_data()
 void TestReport::sheetLayout()
 {
     if (!havePdfToText)
-        QSKIP("pdftotext (poppler-utils) is needed to read the PDF back");
+        SKIP_OR_FAIL("pdftotext (poppler-utils) is needed to read the PDF back");
     QFETCH(QPageSize::PageSizeId, pageSize);
     QFETCH(QPageLayout::Orientation, orientation);
 
@@ -404,7 +405,7 @@ void TestReport::valueFormatting_data()
 void TestReport::valueFormatting()
 {
     if (!havePdfToText)
-        QSKIP("pdftotext (poppler-utils) is needed to read the PDF back");
+        SKIP_OR_FAIL("pdftotext (poppler-utils) is needed to read the PDF back");
     QFETCH(QByteArray, control);
     QFETCH(int, value);
     QFETCH(QString, printed);
@@ -429,7 +430,7 @@ void TestReport::valueFormatting()
 void TestReport::hysteresesComeFromTheSliders()
 {
     if (!havePdfToText)
-        QSKIP("pdftotext (poppler-utils) is needed to read the PDF back");
+        SKIP_OR_FAIL("pdftotext (poppler-utils) is needed to read the PDF back");
     setControl("slideHystTemp", 15);
     setControl("slideHystHumid", 7);
     window->findChild<QLCDNumber *>(QStringLiteral("lcdHystTemp"))->display(9.9);
@@ -445,7 +446,7 @@ void TestReport::hysteresesComeFromTheSliders()
 void TestReport::emptyTextsKeepTheirLabels()
 {
     if (!havePdfToText)
-        QSKIP("pdftotext (poppler-utils) is needed to read the PDF back");
+        SKIP_OR_FAIL("pdftotext (poppler-utils) is needed to read the PDF back");
     setText("editName", QString());
     setText("editPlace", QString());
 
@@ -622,7 +623,7 @@ void TestReport::previewDialogs()
 void TestReport::exportPdfThroughPreview()
 {
     if (!havePdfToText)
-        QSKIP("pdftotext (poppler-utils) is needed to read the PDF back");
+        SKIP_OR_FAIL("pdftotext (poppler-utils) is needed to read the PDF back");
     const QString folder = outDir.filePath(QStringLiteral("export"));
     QVERIFY(QDir().mkpath(folder));
     startWindow(folder + QLatin1Char('/'));
@@ -686,6 +687,10 @@ void TestReport::pdfOnFullMediumKeepsOlderOne()
 {
     const QString folder = outDir.filePath(QStringLiteral("full"));
     SmallMedium medium(folder);
+    // Without a medium of its own, a file size limit stands in for the
+    // full one below; a run that may not skip wants the real medium.
+    if (!medium.isMounted() && testsMustNotSkip())
+        SKIP_OR_FAIL("mounting a small tmpfs is not allowed here");
     const QString pdf = folder + QStringLiteral("/print.pdf");
     const QByteArray older = "%PDF-1.4\n% an older parameter sheet\n%%EOF\n";
     {

@@ -15,6 +15,7 @@
 #include "params/FileOutcome.h"
 #include "params/TemporaryFiles.h"
 #include "support/ModalDriver.h"
+#include "support/SkipOrFail.h"
 #include "support/TestEnvironment.h"
 #include "support/WindowFixture.h"
 
@@ -427,7 +428,7 @@ void TestSharedFolders::inPlaceBatchNeedsFewDescriptors()
 void TestSharedFolders::brokenRewriteInPlacePutsOldContentBack()
 {
     if (::geteuid() != 0)
-        QSKIP("making a colleague's file needs root; the hostile targets' rows write it when run as root");
+        SKIP_OR_FAIL("making a colleague's file needs root; the hostile targets' rows write it when run as root");
     const QString folder = scratch.filePath(QStringLiteral("out"));
     const QString file = folder + QStringLiteral("/p.dat");
     const QByteArray old = QByteArray("a colleague's project, not 512 bytes long").repeated(20);

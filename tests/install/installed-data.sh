@@ -5,6 +5,8 @@
 #
 #   installed-data.sh BUILD_DIR SOURCE_DIR
 set -eu
+# shellcheck source=tests/support/skip.sh
+. "$(dirname "$0")/../support/skip.sh"
 build=$1
 source=$2
 app=de.velmor.ParameterTAUVO
@@ -14,20 +16,19 @@ fail() {
     exit 1
 }
 
-for tool in desktop-file-validate appstreamcli file gzip bash xmllint update-mime-database xdg-mime mimetype; do
+for tool in desktop-file-validate appstreamcli file gzip bash xmllint update-mime-database xdg-mime mimetype groff man \
+            localedef ldd; do
     if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "SKIP: $tool is missing (Debian: desktop-file-utils, appstream, file, gzip, libxml2-utils," \
-             "shared-mime-info, xdg-utils, libfile-mimeinfo-perl;" \
+        skip "$tool is missing (Debian: desktop-file-utils, appstream, file, gzip, libxml2-utils," \
+             "shared-mime-info, xdg-utils, libfile-mimeinfo-perl, groff-base, man-db, libc-bin;" \
              "scripts/install-deps installs them)"
-        exit 77
     fi
 done
 
 # cmake --install notes what it installed in the build folder.
 if [ ! -w "$build" ]; then
-    echo "SKIP: the build folder is not writable by this user (cmake --install records there what it" \
+    skip "the build folder is not writable by this user (cmake --install records there what it" \
          "installed); the run by the build's owner checks the installed files"
-    exit 77
 fi
 
 prefix=$(mktemp -d)
@@ -142,39 +143,31 @@ for entry in "$manpage PARAMETERTAUVO" "$toolpage TAUVO-CARD" "$manpage_de PARAM
     *) section=DESCRIPTION ;;
     esac
     echo "$page" | grep -q "^\.SH $section\$" || fail "$file has no section $section"
-    if command -v groff >/dev/null 2>&1; then
-        warnings=$(echo "$page" | groff -man -ww -z -Tutf8 2>&1)
-        [ -z "$warnings" ] || { echo "$warnings"; fail "groff warns about $name"; }
-    fi
-    if command -v man >/dev/null 2>&1; then
-        warnings=$(man --warnings -l "$file" 2>&1 >/dev/null)
-        [ -z "$warnings" ] || { echo "$warnings"; fail "man warns about $name"; }
-    fi
+    warnings=$(echo "$page" | groff -man -ww -z -Tutf8 2>&1)
+    [ -z "$warnings" ] || { echo "$warnings"; fail "groff warns about $name"; }
+    warnings=$(man --warnings -l "$file" 2>&1 >/dev/null)
+    [ -z "$warnings" ] || { echo "$warnings"; fail "man warns about $name"; }
 done
 
 # A German user's man finds the German page, anyone else's the English one.
 # man looks by the locale it can set, so the German locale is built into a
 # folder of its own when the machine has none (Debian: locales).
-if command -v man >/dev/null 2>&1; then
-    locales=$(mktemp -d)
-    if localedef -i de_DE -f UTF-8 "$locales/de_DE.UTF-8" >/dev/null 2>&1; then
-        got=$(LOCPATH=$locales LANG=de_DE.UTF-8 LC_ALL= LANGUAGE= MANPATH="$prefix/share/man" man -w tauvo-card 2>&1)
-        [ "$got" = "$toolpage_de" ] || fail "man under de_DE finds '$got', not the German page"
-    else
-        echo "no German locale could be built: which page man picks under de_DE is not checked (Debian: locales)"
-    fi
-    rm -rf "$locales"
-    got=$(LANG=C.UTF-8 LC_ALL= LANGUAGE= MANPATH="$prefix/share/man" man -w tauvo-card 2>&1)
-    [ "$got" = "$toolpage" ] || fail "man under C finds '$got', not the English page"
+locales=$(mktemp -d)
+if localedef -i de_DE -f UTF-8 "$locales/de_DE.UTF-8" >/dev/null 2>&1; then
+    got=$(LOCPATH=$locales LANG=de_DE.UTF-8 LC_ALL= LANGUAGE= MANPATH="$prefix/share/man" man -w tauvo-card 2>&1)
+    [ "$got" = "$toolpage_de" ] || fail "man under de_DE finds '$got', not the German page"
+else
+    partly "no German locale could be built: which page man picks under de_DE is not checked (Debian: locales)"
 fi
+rm -rf "$locales"
+got=$(LANG=C.UTF-8 LC_ALL= LANGUAGE= MANPATH="$prefix/share/man" man -w tauvo-card 2>&1)
+[ "$got" = "$toolpage" ] || fail "man under C finds '$got', not the English page"
 
 # The card tool is a Qt Core program: no GUI library may come with it.
-if command -v ldd >/dev/null 2>&1; then
-    libs=$(ldd "$prefix/bin/tauvo-card")
-    echo "$libs" | grep -q "libQt5Core\|libQt6Core" || fail "tauvo-card does not link Qt Core: $libs"
-    if echo "$libs" | grep -E "libQt[56](Gui|Widgets|PrintSupport)"; then
-        fail "tauvo-card links a Qt GUI library"
-    fi
+libs=$(ldd "$prefix/bin/tauvo-card")
+echo "$libs" | grep -q "libQt5Core\|libQt6Core" || fail "tauvo-card does not link Qt Core: $libs"
+if echo "$libs" | grep -E "libQt[56](Gui|Widgets|PrintSupport)"; then
+    fail "tauvo-card links a Qt GUI library"
 fi
 "$prefix/bin/tauvo-card" --version | grep -q "^tauvo-card " || fail "the installed tauvo-card does not run"
 
@@ -203,7 +196,7 @@ if [ -f /usr/share/bash-completion/bash_completion ]; then
     want="--force --frost"; expect tauvo-card batch rows.csv --f
     want="none"; expect tauvo-card new out.dat --correction n
 else
-    echo "bash-completion is missing: the completion was only parsed (Debian: bash-completion)"
+    partly "bash-completion is missing: the completion was only parsed (Debian: bash-completion)"
 fi
 
 # The installed program finds its print module where it was installed.
@@ -211,7 +204,7 @@ status=0
 sh "$source/tests/install/print-preview.sh" "$prefix/bin/ParameterTAUVO" || status=$?
 case $status in
 0) ;;
-77) echo "the print preview was not tried (a tool is missing)" ;;
+77) partly "the print preview was not tried (a tool is missing)" ;;
 *) fail "the program installed under $prefix cannot print" ;;
 esac
 

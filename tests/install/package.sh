@@ -13,6 +13,8 @@
 # same version. The package is built without its tests (nocheck): this
 # suite runs them already.
 set -eu
+# shellcheck source=tests/support/skip.sh
+. "$(dirname "$0")/../support/skip.sh"
 source=$1
 program=$2
 pkg=parametertauvo
@@ -23,14 +25,12 @@ fail() {
 }
 
 if [ "$(id -u)" -ne 0 ]; then
-    echo "SKIP: installing the package needs root (CI runs as root)"
-    exit 77
+    skip "installing the package needs root (CI runs as root)"
 fi
 for tool in dpkg-source dpkg-buildpackage dpkg-parsechangelog dh dpkg-deb dpkg-shlibdeps lintian hardening-check \
-            readelf apt-get file xvfb-run xauth xdotool flock; do
+            readelf apt-get file xvfb-run xauth xdotool flock xdg-mime mimetype; do
     if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "SKIP: $tool is missing (scripts/install-deps --test installs what this test needs)"
-        exit 77
+        skip "$tool is missing (scripts/install-deps --test installs what this test needs)"
     fi
 done
 # Other build folders on this machine may run this test at the same time;
@@ -39,8 +39,7 @@ exec 9>/tmp/parametertauvo-package-test.lock
 flock -w 1200 9 || fail "another package test holds /tmp/parametertauvo-package-test.lock"
 
 if dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
-    echo "SKIP: $pkg is installed on this machine already; the test leaves that installation alone"
-    exit 77
+    skip "$pkg is installed on this machine already; the test leaves that installation alone"
 fi
 
 work=$(mktemp -d)
@@ -182,17 +181,13 @@ grep -q "keine TAUVO Parameter Datei" "$work/check.log" || { cat "$work/check.lo
 
 # The desktop's file type database has learnt parameter files (through
 # shared-mime-info's trigger) and tells them from other ".dat" files.
-if command -v xdg-mime >/dev/null 2>&1 && command -v mimetype >/dev/null 2>&1; then
-    printf 'TAUVOSETV30' >"$work/office.dat"
-    head -c 501 /dev/zero >>"$work/office.dat"
-    head -c 512 /dev/zero >"$work/other.dat"
-    got=$(xdg-mime query filetype "$work/office.dat")
-    [ "$got" = application/x-tauvo-parameters ] || fail "the installed file type is not found: office.dat is '$got'"
-    got=$(xdg-mime query filetype "$work/other.dat")
-    [ "$got" != application/x-tauvo-parameters ] || fail "a .dat file of zeros is taken for a parameter file"
-else
-    echo "xdg-mime or mimetype is missing: the installed file type was not queried"
-fi
+printf 'TAUVOSETV30' >"$work/office.dat"
+head -c 501 /dev/zero >>"$work/office.dat"
+head -c 512 /dev/zero >"$work/other.dat"
+got=$(xdg-mime query filetype "$work/office.dat")
+[ "$got" = application/x-tauvo-parameters ] || fail "the installed file type is not found: office.dat is '$got'"
+got=$(xdg-mime query filetype "$work/other.dat")
+[ "$got" != application/x-tauvo-parameters ] || fail "a .dat file of zeros is taken for a parameter file"
 
 echo "== starting the installed program, printing with it, closing it"
 home=$work/home

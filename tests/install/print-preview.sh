@@ -9,6 +9,8 @@
 # HOME, if given, is the home folder to start in and is left behind, so
 # that the caller can look at the settings the program stored.
 set -eu
+# shellcheck source=tests/support/skip.sh
+. "$(dirname "$0")/../support/skip.sh"
 program=$1
 
 fail() {
@@ -17,7 +19,7 @@ fail() {
 }
 
 for tool in xvfb-run xdotool; do
-    command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool is missing"; exit 77; }
+    command -v "$tool" >/dev/null 2>&1 || skip "$tool is missing (scripts/install-deps --test installs it)"
 done
 
 work=$(mktemp -d)

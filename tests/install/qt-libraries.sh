@@ -5,6 +5,8 @@
 #
 #   qt-libraries.sh PROGRAM QT_MAJOR MODULE...    e.g. ... 6 Core Gui Widgets PrintSupport
 set -eu
+# shellcheck source=tests/support/skip.sh
+. "$(dirname "$0")/../support/skip.sh"
 program=$1
 major=$2
 shift 2
@@ -15,7 +17,7 @@ fail() {
 }
 
 for tool in ldd readelf; do
-    command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool is missing"; exit 77; }
+    command -v "$tool" >/dev/null 2>&1 || skip "$tool is missing (scripts/install-deps --test installs it)"
 done
 
 all=$(ldd "$program" | sed -n 's/^[[:space:]]*\(libQt[^ ]*\).*/\1/p' | sort -u)

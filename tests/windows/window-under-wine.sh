@@ -28,7 +28,10 @@ fail() { failures=$((failures + 1)); echo "FAIL $1"; }
 Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
 xvfb=$!
 for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$work/display")"
+# Without a display every step below would fail for that one reason.
+[ -s "$work/display" ] || { echo "FAIL Xvfb did not start"; exit 1; }
+DISPLAY=":$(cat "$work/display")"
+export DISPLAY
 openbox --sm-disable >/dev/null 2>&1 &
 wm=$!
 cleanup() {

@@ -1,10 +1,11 @@
-// Print preview, printing and PDF export of the parameter sheet.
+// Print preview, printing and PDF export of the parameter sheet: the main
+// window's slots, which hand the form's values to report/ (the sheet and
+// the print module); report/ knows nothing of the window.
 
 #include "app/MainWindow.h"
 
 #include <QDir>
 
-#include "params/BlockLayout.h"
 #include "params/SafeFileAccess.h"
 #include "report/ParameterSheet.h"
 #include "report/SheetPrinter.h"
@@ -13,29 +14,11 @@
 namespace {
 
 // The sheet shows what the form shows, not the last block built from it:
-// the values the block would be built from now, with the hystereses in
-// their unit (the sliders count tenths), and the date and time as the
-// editors display them.
+// the values the block would be built from now, and the date and time as
+// the editors display them.
 ParameterSheet::Values sheetValues(const Ui::MainDialog &form, const ParameterValues &v)
 {
-    ParameterSheet::Values values;
-    values.name = v.name;
-    values.place = v.place;
-    values.date = form.editDate->text();
-    values.time = form.editTime->text();
-    values.timeError = v.timeError;
-    const FormModel::Interval interval = FormModel::Interval::of(v.interval);
-    values.hour = interval.hours;
-    values.minute = interval.minutes;
-    values.second = interval.seconds;
-    values.minTemp = v.minTemp;
-    values.maxTemp = v.maxTemp;
-    values.iceTemp = v.iceTemp;
-    values.minHumid = v.minHumid;
-    values.maxHumid = v.maxHumid;
-    values.hystTemp = BlockLayout::inUnits(FormField::HystTemp, v.hystTemp);
-    values.hystHumid = BlockLayout::inUnits(FormField::HystHumid, v.hystHumid);
-    return values;
+    return ParameterSheet::Values{v, form.editDate->text(), form.editTime->text()};
 }
 
 // Every PDF file ends with this marker; a file cut short by a full medium
