@@ -63,8 +63,7 @@ MainWindow::MainWindow(QWidget *parent)
     connect(ui.spinMinute, SIGNAL(valueChanged(int)), this, SLOT(s_intervalChanged(int)));
     connect(ui.spinHour, SIGNAL(valueChanged(int)), this, SLOT(s_intervalChanged(int)));
     connect(ui.actionSimulation, SIGNAL(toggled(bool)), this, SLOT(s_showSimulation(bool)));
-    // Through the window's state: a maximised main window rests docking.
-    connect(ui.actionDock, &QAction::toggled, this, &MainWindow::followWindowState);
+    connect(ui.actionDock, SIGNAL(toggled(bool)), simulation, SLOT(s_dock(bool)));
     connect(ui.actionLoad, SIGNAL(triggered()), this, SLOT(s_openProject()));
     connect(ui.actionSave, SIGNAL(triggered()), this, SLOT(s_saveProject()));
     connect(ui.actionSaveAs, SIGNAL(triggered()), this, SLOT(s_saveProjectAs()));
@@ -104,6 +103,9 @@ MainWindow::MainWindow(QWidget *parent)
         if (on && settingsRestored)
             placeWindows();
     });
+    // After s_dock: beside a maximised main window docking rests, also
+    // when it is switched on meanwhile.
+    connect(ui.actionDock, &QAction::toggled, this, &MainWindow::followWindowState);
     followWindowState();
 }
 

@@ -718,8 +718,13 @@ void TestReport::pdfOnFullMediumKeepsOlderOne()
     QVERIFY2(driver.allAnswered(), qPrintable(driver.failure()));
     QCOMPARE(driver.seen().size(), 3);
     QCOMPARE(driver.seen().at(2).className, QStringLiteral("QMessageBox"));
+    // On the full medium the finished sheet cannot be put in place, and the
+    // box says why. Under the file size limit Qt cannot even paint its
+    // scratch copy, and no reason from the system comes with that.
     QCOMPARE(driver.seen().at(2).text,
-             QStringLiteral("Fehler beim Schreiben der Datei !\nnicht geschrieben: kein Platz auf dem Datenträger"));
+             medium.isMounted() ? QStringLiteral(
+                 "Fehler beim Schreiben der Datei !\nnicht geschrieben: kein Platz auf dem Datenträger")
+                                : QStringLiteral("Fehler beim Schreiben der Datei !"));
     QFile file(pdf);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), older);
