@@ -8,7 +8,8 @@ program's own placement code is asked. Run inside a desktop session
 
   start      first start: the main window active, both windows inside the
              work area, the simulation window beside the main window on
-             its monitor, over none of the form
+             its monitor, over none of the form where the monitor has
+             room for both, and neither window asking for attention
   drag       the main window's title bar dragged 80 pixels down with the
              pointer: it stays where it was dropped, the simulation window
              follows its real frame
@@ -144,6 +145,9 @@ def main():
         check(inside(main_frame, monitor_of(main_frame, areas)),
               f"start: main frame {main_frame} not inside its monitor's work area")
         docked_beside(main_frame, sim_frame, areas, "start")
+        for name, window in (("main", main_id), ("simulation", sim_id)):
+            state = run("xprop", "-id", str(window), "_NET_WM_STATE")
+            check("DEMANDS_ATTENTION" not in state, f"start: the {name} window asks for attention: {state.strip()}")
 
         if scenario == "drag":
             # Pressed on the title bar, moved in steps as a hand does,
