@@ -46,13 +46,11 @@ void MainWindow::loadSettings()
                           defaultSimulationGeometry());
 
     // The actions start unchecked, so a stored true shows and docks the
-    // simulation window through their normal connections. Shown after the
-    // main window, the simulation window would take the focus from it, and
-    // keys such as Ctrl+O would reach nothing until the user clicked the
-    // main window.
-    simulation->setAttribute(Qt::WA_ShowWithoutActivating, true);
+    // simulation window through their normal connections. It is shown as
+    // any window is: one mapped without being allowed the focus is flagged
+    // by GNOME and KDE as asking for attention. The main window takes the
+    // activation back at the end.
     ui.actionSimulation->setChecked(settings.value(QStringLiteral("SimV"), true).toBool());
-    simulation->setAttribute(Qt::WA_ShowWithoutActivating, false);
     ui.actionDock->setChecked(settings.value(QStringLiteral("SimD"), true).toBool());
 
     // A value too short to hold a block (or no byte array at all, as a
