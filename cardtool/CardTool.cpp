@@ -9,6 +9,7 @@
 
 #include "cardtool/CardFile.h"
 #include "cardtool/Console.h"
+#include "cardtool/GivenValues.h"
 #include "cardtool/ParameterText.h"
 #include "params/FormModel.h"
 #include "params/SafeFileAccess.h"
@@ -180,12 +181,41 @@ int CardTool::parseValue(const QString &name, const QString &text, ValueOptions:
     return Success;
 }
 
-void CardTool::applyChanges(FormModel &form, const QVector<ValueOptions::Change> &changes)
+int CardTool::applyChanges(FormModel &form, const QVector<ValueOptions::Change> &changes, bool adjust)
 {
-    for (const ValueOptions::Change &change : changes) {
-        for (const QString &line : ValueOptions::apply(form, change))
-            console.err(QStringLiteral("--%1: %2").arg(change.option, line));
+    if (adjust) {
+        for (const ValueOptions::Change &change : changes) {
+            for (const QString &line : ValueOptions::apply(form, change))
+                console.err(QStringLiteral("--%1: %2").arg(change.option, line));
+        }
+        return Success;
     }
+    QVector<GivenValues::Given> given;
+    for (const ValueOptions::Change &change : changes)
+        given.append({change, QStringLiteral("--") + change.option});
+    const GivenValues::Outcome outcome = GivenValues::apply(form, {}, given);
+    for (const QString &line : outcome.refused)
+        console.err(line);
+    if (!outcome.refused.isEmpty()) {
+        refuseContradiction();
+        return Finding;
+    }
+    for (const QString &line : outcome.notes)
+        console.err(line);
+    return Success;
+}
+
+QCommandLineOption CardTool::adjustOption()
+{
+    return QCommandLineOption(QStringLiteral("adjust"),
+                              tr("Werte wie im Formular nacheinander setzen und behalten, was die Regeln daraus "
+                                 "machen (verschobene Grenzwerte, Intervallregel, gekürzte Texte), statt "
+                                 "abzulehnen."));
+}
+
+void CardTool::refuseContradiction()
+{
+    console.err(tr("Keine Datei geschrieben; --adjust übernimmt, was die Regeln des Formulars daraus machen."));
 }
 
 void CardTool::warnOfClock(const FormModel &form)

@@ -56,7 +56,7 @@ private:
     int show(const QStringList &paths, bool json);
     int check(const QStringList &paths, bool json, bool quiet);
     int write(const QString &source, const QString &target, const QVector<ValueOptions::Change> &changes,
-              bool warnOfClock);
+              bool warnOfClock, bool adjust);
     int card(const QString &project, const QString &drive, bool rev02, const ValueOptions::Change &clock);
     struct BatchRun
     {
@@ -65,6 +65,7 @@ private:
         QString outDir;
         QVector<ValueOptions::Change> options;
         bool force = false;
+        bool adjust = false; // the form's rules may change given values
     };
     int batch(const BatchRun &run);
 
@@ -89,8 +90,16 @@ private:
     CardFile readInput(const QString &path);
     // writeBlock(), or standard output for "-".
     bool writeOutput(const QString &path, const QByteArray &bytes);
-    // Applies value options in order; their adjustments go to standard error.
-    void applyChanges(FormModel &form, const QVector<ValueOptions::Change> &changes);
+    // Applies value options in order. With adjust, as a user would move
+    // the controls, every adjustment on standard error; without, as one
+    // statement that the form must keep whole. Success, or Finding when a
+    // given value would not be kept (said, with the hint to --adjust).
+    int applyChanges(FormModel &form, const QVector<ValueOptions::Change> &changes, bool adjust);
+    // The option that lets the form's rules change given values.
+    static QCommandLineOption adjustOption();
+    // Says why a file is not written when given values contradict each
+    // other.
+    void refuseContradiction();
     // Collects the value options in the order they were given: Success,
     // or the exit code of a value that was refused (already said).
     int valueChanges(const QCommandLineParser &parser, QVector<ValueOptions::Change> *changes);

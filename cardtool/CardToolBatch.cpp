@@ -9,6 +9,7 @@
 
 #include "cardtool/CardFile.h"
 #include "cardtool/Console.h"
+#include "cardtool/GivenValues.h"
 #include "cardtool/ParameterText.h"
 #include "cardtool/StopSignals.h"
 #include "params/FileBatch.h"
@@ -42,7 +43,24 @@ struct Columns
 {
     int file = -1;
     QStringList options; // per column; FileColumn for the file's
+    QStringList titles;  // per column, as the sheet writes them
 };
+
+// A column as the spreadsheet names it: A to Z, then AA, AB, ...
+QString columnLetter(int index)
+{
+    QString letters;
+    for (int n = index + 1; n > 0; n = (n - 1) / 26)
+        letters.prepend(QChar('A' + (n - 1) % 26));
+    return letters;
+}
+
+// A cell's column as the user finds it in the sheet: its letter and its
+// title as written.
+QString columnName(const Columns &columns, int index)
+{
+    return CardTool::tr("Spalte %1 „%2“").arg(columnLetter(index), ParameterText::escaped(columns.titles.at(index)));
+}
 
 Columns columnsOf(const CsvReader::Record &header, QStringList *errors)
 {
@@ -52,6 +70,7 @@ Columns columnsOf(const CsvReader::Record &header, QStringList *errors)
         const QString title = header.fields.at(i).trimmed();
         const QString option = isFileTitle(title) ? QString(FileColumn) : ValueOptions::optionForTitle(title);
         columns.options << option;
+        columns.titles << title;
         if (option.isEmpty()) {
             QStringList known;
             for (const char *name : FileTitles)
@@ -89,9 +108,12 @@ int CardTool::runBatch(const QStringList &arguments)
                                           tr("Ordner für die neuen Projektdateien; fehlt er, wird er angelegt."),
                                           tr("ORDNER"));
     const QCommandLineOption forceOption(QStringLiteral("force"), tr("Vorhandene Dateien ersetzen."));
+    const QCommandLineOption adjust = adjustOption();
     parser.setApplicationDescription(tr("Eine Projektdatei je Zeile einer CSV-Datei schreiben: alle oder keine.\n"
                                         "Jede Zeile geht von der Vorlage aus; dann gelten die Werte-Optionen in der\n"
                                         "angegebenen Reihenfolge, dann die Zellen der Zeile von links nach rechts.\n"
+                                        "Die Datei muss jeden angegebenen Wert halten: würden die Regeln des\n"
+                                        "Formulars einen ändern, wird die Zeile abgelehnt (außer mit --adjust).\n"
                                         "Die Uhr bleibt die der Vorlage, wenn sie nicht angegeben ist.\n"
                                         "Die CSV-Datei darf UTF-8, Windows-1252 oder UTF-16 (mit BOM) sein, mit\n"
                                         "Komma, Semikolon oder Tabulator getrennt. Vorhandene Dateien werden nur mit\n"
@@ -103,6 +125,7 @@ int CardTool::runBatch(const QStringList &arguments)
     parser.addOption(templateOption);
     parser.addOption(outDirOption);
     parser.addOption(forceOption);
+    parser.addOption(adjust);
     parser.addOptions(ValueOptions::options());
     QStringList args;
     const int parsed = parseCommand(parser, arguments, &args);
@@ -120,6 +143,7 @@ int CardTool::runBatch(const QStringList &arguments)
     run.templatePath = parser.value(templateOption);
     run.outDir = parser.value(outDirOption);
     run.force = parser.isSet(forceOption);
+    run.adjust = parser.isSet(adjust);
     return batch(run);
 }
 
@@ -158,7 +182,15 @@ int CardTool::batch(const BatchRun &run)
     FormModel start;
     if (!run.templatePath.isEmpty())
         reportOpening(run.templatePath, templateFile.block(), start);
-    applyChanges(start, run.options);
+    const int applied = applyChanges(start, run.options, run.adjust);
+    if (applied != Success)
+        return applied;
+    // Without --adjust the options stay in force on every row unless a
+    // cell sets the same field.
+    QVector<GivenValues::Given> optionValues;
+    for (const ValueOptions::Change &change : run.options)
+        optionValues.append({change, QStringLiteral("--") + change.option});
+    bool contradiction = false;
 
     FileBatch outputs;
     QSet<QString> names;
@@ -199,7 +231,7 @@ int CardTool::batch(const BatchRun &run)
         if (present.exists() || present.isSymLink())
             existing << target;
 
-        QVector<ValueOptions::Change> changes;
+        QVector<GivenValues::Given> changes;
         bool rowOk = true;
         for (int i = 0; i < row.fields.size(); ++i) {
             const QString value = row.fields.at(i);
@@ -212,22 +244,36 @@ int CardTool::batch(const BatchRun &run)
                 rowOk = false;
                 continue;
             }
-            changes.append(change);
+            changes.append({change, columnName(columns, i)});
         }
         if (!rowOk)
             continue;
 
         FormModel form = start;
-        for (const ValueOptions::Change &change : qAsConst(changes)) {
-            for (const QString &line : ValueOptions::apply(form, change))
-                notes << QStringLiteral("%1: %2: %3").arg(where, change.option, line);
+        if (run.adjust) {
+            for (const GivenValues::Given &given : qAsConst(changes)) {
+                for (const QString &line : ValueOptions::apply(form, given.change))
+                    notes << QStringLiteral("%1: %2: %3").arg(where, given.change.option, line);
+            }
+        } else {
+            // The row as one statement: the file holds what it says, or
+            // the row is refused with every value the rules would change.
+            const GivenValues::Outcome outcome = GivenValues::apply(form, optionValues, changes);
+            for (const QString &line : outcome.refused)
+                errors << where + QStringLiteral(", ") + line;
+            contradiction = contradiction || !outcome.refused.isEmpty();
+            for (const QString &line : outcome.notes)
+                notes << where + QStringLiteral(", ") + line;
         }
         outputs.add(target, form.build().toByteArray());
     }
     if (!errors.isEmpty()) {
         for (const QString &e : qAsConst(errors))
             tell(run.csv, e);
-        console.err(tr("Keine Datei geschrieben."));
+        if (contradiction && !unwritable)
+            refuseContradiction();
+        else
+            console.err(tr("Keine Datei geschrieben."));
         return unwritable ? Failure : Finding;
     }
     // A second run of the same sheet must not undo what was changed by

@@ -629,12 +629,15 @@ private slots:
         QTest::newRow("min temperature pushes max")
             << QStringList{"--min-temp", "30"} << with16({{32, 3000}, {34, 3100}})
             << QStringList{"--min-temp: max. Raumtemperatur: 25 °C → 31 °C (vom Partnerwert verschoben)"};
-        QTest::newRow("max first, then min: min pushes max")
-            << QStringList{"--max-temp", "10", "--min-temp", "20"} << with16({{32, 2000}, {34, 2100}})
+        QTest::newRow("--adjust: max first, then min: min pushes max")
+            << QStringList{"--adjust", "--max-temp", "10", "--min-temp", "20"} << with16({{32, 2000}, {34, 2100}})
             << QStringList{"--min-temp: max. Raumtemperatur: 10 °C → 21 °C (vom Partnerwert verschoben)"};
-        QTest::newRow("min first, then max: max pushes min")
-            << QStringList{"--min-temp", "20", "--max-temp", "10"} << with16({{32, 900}, {34, 1000}})
+        QTest::newRow("--adjust: min first, then max: max pushes min")
+            << QStringList{"--min-temp", "20", "--max-temp", "10", "--adjust"} << with16({{32, 900}, {34, 1000}})
             << QStringList{"--max-temp: min. Raumtemperatur: 20 °C → 9 °C (vom Partnerwert verschoben)"};
+        QTest::newRow("several values are one statement: no moves on the way")
+            << QStringList{"--min-humid", "60", "--max-humid", "70"} << with16({{36, 6000}, {38, 7000}})
+            << QStringList();
         QTest::newRow("humidity at the ends of its range") << QStringList{"--min-humid", "10", "--max-humid", "90"}
                                                            << with16({{36, 1000}, {38, 9000}}) << QStringList();
         QTest::newRow("frost at both ends") << QStringList{"--frost", "-20"} << with16({{40, -2000}}) << QStringList();
@@ -651,11 +654,11 @@ private slots:
         QTest::newRow("interval in minutes")
             << QStringList{"--interval", "15m"} << with16({{56, 900}}) << QStringList();
         QTest::newRow("interval in hours") << QStringList{"--interval", "2h"} << with16({{56, 7200}}) << QStringList();
-        QTest::newRow("90 s keeps the minute")
-            << QStringList{"--interval", "90s"} << with16({{56, 60}})
+        QTest::newRow("--adjust: 90 s keeps the minute")
+            << QStringList{"--adjust", "--interval", "90s"} << with16({{56, 60}})
             << QStringList{"--interval: Intervall: 00:01:30 → 00:01:00 (Intervallregel)"};
-        QTest::newRow("1 h 30 min 15 s keeps the minutes")
-            << QStringList{"--interval", "1:30:15"} << with16({{56, 5400}})
+        QTest::newRow("--adjust: 1 h 30 min 15 s keeps the minutes")
+            << QStringList{"--adjust", "--interval", "1:30:15"} << with16({{56, 5400}})
             << QStringList{"--interval: Intervall: 01:30:15 → 01:30:00 (Intervallregel)"};
         QTest::newRow("60 s is one minute") << QStringList{"--interval", "60s"} << with16({{56, 60}}) << QStringList();
         QTest::newRow("interval as a spreadsheet's H:MM")
@@ -673,8 +676,8 @@ private slots:
                                        << QStringList();
         QByteArray cut = defaultBlock();
         putText(cut, 496, 16, "0123456789ABCDEF");
-        QTest::newRow("text cut to its field")
-            << QStringList{"--place", "0123456789ABCDEFGH"} << cut
+        QTest::newRow("--adjust: text cut to its field")
+            << QStringList{"--adjust", "--place", "0123456789ABCDEFGH"} << cut
             << QStringList{"--place: Installationsort: \"0123456789ABCDEFGH\" → \"0123456789ABCDEF\" (auf die "
                            "Feldlänge gekürzt)"};
         QByteArray euro = defaultBlock();
@@ -836,6 +839,12 @@ private slots:
         QTest::newRow("legacy card file stays in its variant")
             << legacyOf(with16({{58, 12}})) << QStringList{"--max-humid", "60"}
             << legacyOf(with16({{58, 12}, {38, 6000}})) << QStringList();
+        QTest::newRow("several values are one statement: no moves on the way")
+            << defaultBlock() << QStringList{"--min-temp", "27", "--max-temp", "30"} << with16({{32, 2700}, {34, 3000}})
+            << QStringList();
+        QTest::newRow("the file's limit moved by a given one is said")
+            << with16({{58, 12}}) << QStringList{"--max-temp", "4"} << with16({{58, 12}, {32, 300}, {34, 400}})
+            << QStringList{"--max-temp: min. Raumtemperatur: 5 °C → 3 °C (vom Partnerwert verschoben)"};
         QByteArray reserved = defaultBlock();
         reserved[300] = 9;
         QTest::newRow("reserved bytes are cleared like the window's save")
@@ -863,6 +872,49 @@ private slots:
         QCOMPARE(r.exitCode, 0);
         const QByteArray got = readBytes(file);
         QVERIFY2(got == expected, qPrintable(firstDifference(got, expected)));
+    }
+
+    // Values given together that the form's rules would not keep as given
+    // are refused, each with what it would become; nothing is written.
+    void contradictingValues_data()
+    {
+        QTest::addColumn<QStringList>("arguments"); // FILE: an existing project
+        QTest::addColumn<QStringList>("messages");
+        const QString refused = "Keine Datei geschrieben; --adjust übernimmt, was die Regeln des Formulars daraus "
+                                "machen.";
+        QTest::newRow("new: a maximum below the minimum given after it")
+            << QStringList{"new", "NEW", "--max-temp", "10", "--min-temp", "20"}
+            << QStringList{"--max-temp: 10 °C würde als 21 °C gespeichert (min. Raumtemperatur ist 20 °C)", refused};
+        QTest::newRow("new: the interval rule")
+            << QStringList{"new", "NEW", "--interval", "90s"}
+            << QStringList{"--interval: 00:01:30 würde als 00:01:00 gespeichert (Intervallregel)", refused};
+        QTest::newRow("new: a text longer than its field")
+            << QStringList{"new", "NEW", "--place", "0123456789ABCDEFGH"}
+            << QStringList{"--place: \"0123456789ABCDEFGH\" würde als \"0123456789ABCDEF\" gespeichert (auf die "
+                           "Feldlänge gekürzt)",
+                           refused};
+        QTest::newRow("set: humidity limits crossed, both named")
+            << QStringList{"set", "FILE", "--min-humid", "80", "--max-humid", "20", "--interval", "1:30:15"}
+            << QStringList{"--min-humid: 80 % würde als 19 % gespeichert (max. Luftfeuchte ist 20 %)",
+                           "--interval: 01:30:15 würde als 01:30:00 gespeichert (Intervallregel)", refused};
+        QTest::newRow("set -o: the last of a repeated option is the one given")
+            << QStringList{"set", "FILE", "-o", "NEW", "--min-temp", "10", "--max-temp", "20", "--min-temp", "22"}
+            << QStringList{"--max-temp: 20 °C würde als 23 °C gespeichert (min. Raumtemperatur ist 22 °C)", refused};
+    }
+
+    void contradictingValues()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, messages);
+        QTemporaryDir work;
+        const QString project = work.filePath("project.dat");
+        QVERIFY(writeBytes(project, defaultBlock()));
+        arguments.replaceInStrings("FILE", project).replaceInStrings("NEW", work.filePath("new.dat"));
+        const Result r = runTool(arguments);
+        QCOMPARE(r.err, messages);
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(QDir(work.path()).entryList(QDir::Files), QStringList{"project.dat"});
+        QCOMPARE(readBytes(project), defaultBlock());
     }
 
     void setToOtherFile()
@@ -1205,8 +1257,8 @@ private slots:
         QTest::newRow("semicolons and Windows line ends")
             << QByteArray("file;max-temp;frost\r\nwarm.dat;35;-20\r\n") << none << QStringList{"warm.dat"}
             << QList<QByteArray>{with16({{34, 3500}, {40, -2000}})} << none;
-        QTest::newRow("columns apply left to right")
-            << QByteArray("max-temp,min-temp,file\n10,20,a.dat\n") << none << QStringList{"a.dat"}
+        QTest::newRow("--adjust: columns apply left to right")
+            << QByteArray("max-temp,min-temp,file\n10,20,a.dat\n") << QStringList{"--adjust"} << QStringList{"a.dat"}
             << QList<QByteArray>{with16({{32, 2000}, {34, 2100}})}
             << QStringList{"CSV: Zeile 2: min-temp: max. Raumtemperatur: 10 °C → 21 °C (vom Partnerwert verschoben)"};
         QByteArray padded = with16({{40, -300}});
@@ -1227,10 +1279,29 @@ private slots:
             << QList<QByteArray>{with16({{32, 3000}, {34, 3100}, {56, 7200}}),
                                  with16({{32, 1000}, {34, 3100}, {56, 7200}})}
             << QStringList{"--min-temp: max. Raumtemperatur: 25 °C → 31 °C (vom Partnerwert verschoben)"};
-        QTest::newRow("options apply in the order given")
-            << QByteArray("file\na.dat\n") << QStringList{"--max-temp", "10", "--min-temp", "20"}
+        QTest::newRow("--adjust: options apply in the order given")
+            << QByteArray("file\na.dat\n") << QStringList{"--max-temp", "10", "--min-temp", "20", "--adjust"}
             << QStringList{"a.dat"} << QList<QByteArray>{with16({{32, 2000}, {34, 2100}})}
             << QStringList{"--min-temp: max. Raumtemperatur: 10 °C → 21 °C (vom Partnerwert verschoben)"};
+
+        // A row is one statement: what the rules change on the way to it
+        // is not said, a limit only the template gave is.
+        QTest::newRow("a row's humidity limits stored as given, no moves said")
+            << QByteArray("Datei;min. Luftfeuchte;max. Luftfeuchte\nw.dat;60 %;70 %\n") << none << QStringList{"w.dat"}
+            << QList<QByteArray>{with16({{36, 6000}, {38, 7000}})} << none;
+        QTest::newRow("the template's limit moved by a cell is said with the cell")
+            << QByteArray("Datei;Gerätename;min. Raumtemperatur\nw.dat;W;30\n") << none << QStringList{"w.dat"}
+            << QList<QByteArray>{[] {
+                   QByteArray b = with16({{32, 3000}, {34, 3100}});
+                   putText(b, 448, 48, "W");
+                   return b;
+               }()}
+            << QStringList{"CSV: Zeile 2, Spalte C „min. Raumtemperatur“: max. Raumtemperatur: 25 °C → 31 °C (vom "
+                           "Partnerwert verschoben)"};
+        QTest::newRow("a cell replaces an option of the same field")
+            << QByteArray("file;min-temp;max-temp\nw.dat;10;20\n") << QStringList{"--min-temp", "30"}
+            << QStringList{"w.dat"} << QList<QByteArray>{with16({{32, 1000}, {34, 2000}})}
+            << QStringList{"--min-temp: max. Raumtemperatur: 25 °C → 31 °C (vom Partnerwert verschoben)"};
 
         // The encodings spreadsheets save in; ü is 0xFC in the block.
         QByteArray kueche = defaultBlock();
@@ -1380,6 +1451,67 @@ private slots:
                  QStringList{"sub"});
     }
 
+    // Rows whose values the form's rules would change: every such value
+    // named with its row and column as the sheet shows them, and no file
+    // written, not even for the good rows.
+    void batchContradictions_data()
+    {
+        QTest::addColumn<QByteArray>("csv");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QStringList>("messages");
+        const QString refused = "Keine Datei geschrieben; --adjust übernimmt, was die Regeln des Formulars daraus "
+                                "machen.";
+        QTest::newRow("minimum above the maximum")
+            << QByteArray("Datei;min. Raumtemperatur;max. Raumtemperatur\nw1.dat;18;22\nw2.dat;25;22\n")
+            << QStringList()
+            << QStringList{"CSV: Zeile 3, Spalte B „min. Raumtemperatur“: 25 °C würde als 21 °C gespeichert (max. "
+                           "Raumtemperatur ist 22 °C)",
+                           refused};
+        QTest::newRow("interval with minutes and seconds")
+            << QByteArray("Intervall;Datei\n00:15:30;w1.dat\n") << QStringList()
+            << QStringList{"CSV: Zeile 2, Spalte A „Intervall“: 00:15:30 würde als 00:15:00 gespeichert "
+                           "(Intervallregel)",
+                           refused};
+        QTest::newRow("every row and value named")
+            << QByteArray("file;Standort;min-humid;max-humid\n"
+                          "a.dat;0123456789ABCDEFGH;;\n"
+                          "b.dat;;80;20\n")
+            << QStringList()
+            << QStringList{"CSV: Zeile 2, Spalte B „Standort“: \"0123456789ABCDEFGH\" würde als \"0123456789ABCDEF\" "
+                           "gespeichert (auf die Feldlänge gekürzt)",
+                           "CSV: Zeile 3, Spalte C „min-humid“: 80 % würde als 19 % gespeichert (max. Luftfeuchte "
+                           "ist 20 %)",
+                           refused};
+        QTest::newRow("a cell pushing an option's value")
+            << QByteArray("file;min-temp\nw.dat;30\n") << QStringList{"--max-temp", "28"}
+            << QStringList{"CSV: Zeile 2, --max-temp: 28 °C würde als 31 °C gespeichert (min. Raumtemperatur ist "
+                           "30 °C)",
+                           refused};
+        QTest::newRow("options contradicting each other, before any row")
+            << QByteArray("file\nw.dat\n") << QStringList{"--max-temp", "10", "--min-temp", "20"}
+            << QStringList{"--max-temp: 10 °C würde als 21 °C gespeichert (min. Raumtemperatur ist 20 °C)", refused};
+    }
+
+    void batchContradictions()
+    {
+        QFETCH(QByteArray, csv);
+        QFETCH(QStringList, options);
+        QFETCH(QStringList, messages);
+        QTemporaryDir work;
+        const QString csvFile = work.filePath("rows.csv");
+        QVERIFY(writeBytes(csvFile, csv));
+        const Result r = runTool(QStringList{"batch", csvFile, "--out-dir", work.filePath("out")} + options);
+        QCOMPARE(r.err, messages.replaceInStrings("CSV", csvFile));
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY(!QFileInfo::exists(work.filePath("out")));
+
+        // --adjust writes what the rules make of them, as before.
+        const Result adjusted =
+            runTool(QStringList{"batch", csvFile, "--out-dir", work.filePath("out"), "--adjust"} + options);
+        QCOMPARE(adjusted.exitCode, 0);
+        QVERIFY(QFileInfo(work.filePath("out")).isDir());
+    }
+
     void batchOptionRefused()
     {
         const Result r = runTool({"batch", "rows.csv", "--template", "t.dat", "--out-dir", ".", "--frost", "kalt"});
@@ -1400,9 +1532,9 @@ private slots:
         QVERIFY(writeBytes(out.filePath("c.dat"), "old"));
         const Result r = runTool({"batch", csvFile, "--template", templateFile, "--out-dir", out.path(), "--force"});
         QCOMPARE(r.exitCode, 2);
-        QCOMPARE(r.err, (QStringList{csvFile + ": Zeile 3: " + out.filePath(longName)
-                                         + ": nicht geschrieben: Name zu lang",
-                                     "Keine Datei geschrieben."}));
+        QCOMPARE(r.err,
+                 (QStringList{csvFile + ": Zeile 3: " + out.filePath(longName) + ": nicht geschrieben: Name zu lang",
+                              "Keine Datei geschrieben."}));
         QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{"c.dat"});
         QCOMPARE(readBytes(out.filePath("c.dat")), QByteArray("old"));
