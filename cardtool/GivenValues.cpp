@@ -3,6 +3,7 @@
 #include <QHash>
 
 #include "cardtool/ParameterText.h"
+#include "params/DeviceText.h"
 #include "params/FormModel.h"
 
 namespace {
@@ -39,9 +40,12 @@ bool kept(const FormModel &form, const ValueOptions::Change &c, QString *given, 
         // taken as it is.
         return true;
     case ValueOptions::Text: {
-        const QString now = form.text(c.field);
-        if (now == c.text)
+        // Typographic characters stored as their plain equivalents are the
+        // text as given; a text the field cannot hold whole is not.
+        const int width = FormModel::maxLengthOf(c.field);
+        if (form.text(c.field) == c.text && !DeviceText::exceeds(c.text, width))
             return true;
+        const QString now = QString::fromLatin1(DeviceText::encode(c.text, width));
         *given = QLatin1Char('"') + ParameterText::escaped(c.text) + QLatin1Char('"');
         *stored = QLatin1Char('"') + ParameterText::escaped(now) + QLatin1Char('"');
         *reason = GivenValues::tr("auf die Feldlänge gekürzt");
@@ -105,8 +109,8 @@ GivenValues::Outcome GivenValues::apply(FormModel &form, const QVector<Given> &e
         // user should know how the text reaches the card, once per value.
         if (g.change.kind == ValueOptions::Text) {
             const QString device =
-                QString::fromLatin1(ParameterBlock::deviceText(g.change.text, FormModel::maxLengthOf(g.change.field)));
-            if (device != g.change.text)
+                QString::fromLatin1(DeviceText::encode(g.change.text, FormModel::maxLengthOf(g.change.field)));
+            if (DeviceText::hasUnstorable(g.change.text))
                 outcome.notes << g.source + QStringLiteral(": ")
                                      + ParameterText::adjustment(FormAdjustment{
                                          g.change.field, FormAdjustment::NotLatin1, g.change.text, device});

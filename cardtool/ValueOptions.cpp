@@ -4,6 +4,7 @@
 
 #include "cardtool/ParameterText.h"
 #include "params/BlockLayout.h"
+#include "params/DeviceText.h"
 
 namespace {
 
@@ -227,9 +228,19 @@ ValueOptions::Verdict ValueOptions::parse(const QString &name, const QString &gi
     bool ok = true;
     QString range; // set when the value is one, but outside its range
     switch (kind) {
-    case Text:
+    case Text: {
+        // A tab or line break (a cell's quoted line break, the 0x13 some
+        // code pages make of a dash) has no place in a one-line name, and
+        // the window's fields could never hold it.
+        const int control = DeviceText::controlAt(value);
+        if (control >= 0) {
+            *error = tr("--%1: \"%2\" enthält ein Steuerzeichen (%3)")
+                         .arg(name, ParameterText::escaped(value), ParameterText::escaped(value.mid(control, 1)));
+            return Malformed;
+        }
         change->text = value;
         break;
+    }
     case Clock:
         if (value == QLatin1String("now")) {
             change->clock = QDateTime::currentDateTime();

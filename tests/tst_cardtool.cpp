@@ -680,12 +680,21 @@ private slots:
             << QStringList{"--adjust", "--place", "0123456789ABCDEFGH"} << cut
             << QStringList{"--place: Installationsort: \"0123456789ABCDEFGH\" → \"0123456789ABCDEF\" (auf die "
                            "Feldlänge gekürzt)"};
-        QByteArray euro = defaultBlock();
-        putText(euro, 448, 48, "Preis ? 5");
-        QTest::newRow("character outside Latin-1 becomes ?")
-            << QStringList{"--name", "Preis € 5"} << euro
-            << QStringList{"--name: Gerätename: \"Preis € 5\" → \"Preis ? 5\" (Zeichen außerhalb von Latin-1 werden "
+        QByteArray omega = defaultBlock();
+        putText(omega, 448, 48, "Preis ? 5");
+        QTest::newRow("character without a plain equivalent becomes ?")
+            << QStringList{"--name", "Preis Ω 5"} << omega
+            << QStringList{"--name: Gerätename: \"Preis Ω 5\" → \"Preis ? 5\" (Zeichen außerhalb von Latin-1 werden "
                            "als \"?\" gespeichert)"};
+        QTest::newRow("--adjust: character without a plain equivalent becomes ?")
+            << QStringList{"--adjust", "--name", "Preis Ω 5"} << omega
+            << QStringList{"--name: Gerätename: \"Preis Ω 5\" → \"Preis ? 5\" (Zeichen außerhalb von Latin-1 werden "
+                           "als \"?\" gespeichert)"};
+        QByteArray typographic = defaultBlock();
+        putText(typographic, 448, 48, "Whg 01 - M\xfcller \"Nord\" ...");
+        putText(typographic, 496, 16, "5 EUR");
+        QTest::newRow("typographic characters stored plain, nothing said")
+            << QStringList{"--name", "Whg 01 – Müller „Nord“ …", "--place", "5 €"} << typographic << QStringList();
     }
 
     void newFile()
@@ -915,6 +924,34 @@ private slots:
         QCOMPARE(r.exitCode, 1);
         QCOMPARE(QDir(work.path()).entryList(QDir::Files), QStringList{"project.dat"});
         QCOMPARE(readBytes(project), defaultBlock());
+    }
+
+    // A control character has no place in a name or place: refused with
+    // the option, whatever else is given; nothing is written.
+    void controlCharactersRefused_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("tab in a name") << QStringList{"--name", "a\tb"}
+                                       << "--name: \"a\\tb\" enthält ein Steuerzeichen (\\t)";
+        QTest::newRow("line break in a place, with --adjust")
+            << QStringList{"--adjust", "--place", "EG\nlinks"}
+            << "--place: \"EG\\nlinks\" enthält ein Steuerzeichen (\\n)";
+        QTest::newRow("0x13 as a code page makes of a dash")
+            << QStringList{"--name", "Whg 01 \x13 M"} << "--name: \"Whg 01 \\x13 M\" enthält ein Steuerzeichen (\\x13)";
+        QTest::newRow("C1 control") << QStringList{"--name", QString("a") + QChar(0x85)}
+                                    << "--name: \"a\\x85\" enthält ein Steuerzeichen (\\x85)";
+    }
+
+    void controlCharactersRefused()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QString, message);
+        QTemporaryDir work;
+        const Result r = runTool(QStringList{"new", work.filePath("new.dat")} + options);
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY2(!r.err.isEmpty() && r.err.first() == message, qPrintable(r.err.join('\n')));
+        QCOMPARE(QDir(work.path()).entryList(QDir::Files), QStringList());
     }
 
     void setToOtherFile()
@@ -1303,6 +1340,23 @@ private slots:
             << QStringList{"w.dat"} << QList<QByteArray>{with16({{32, 1000}, {34, 2000}})}
             << QStringList{"--min-temp: max. Raumtemperatur: 25 °C → 31 °C (vom Partnerwert verschoben)"};
 
+        // The en dash autocorrect puts into names, as each encoding saves it.
+        QByteArray whg = defaultBlock();
+        putText(whg, 448, 48, "Whg 01 - M\xfcller");
+        QTest::newRow("en dash in UTF-8 stored as -")
+            << QByteArray("Datei;Gerätename\nw.dat;Whg 01 \xe2\x80\x93 Müller\n") << none << QStringList{"w.dat"}
+            << QList<QByteArray>{whg} << none;
+        QTest::newRow("en dash in Windows-1252 stored as -")
+            << QByteArray("Datei;Ger\xe4tename\r\nw.dat;Whg 01 \x96 M\xfcller\r\n") << none << QStringList{"w.dat"}
+            << QList<QByteArray>{whg} << QStringList{"CSV: kein gültiges UTF-8, gelesen als Windows-1252"};
+        QByteArray unstorable = defaultBlock();
+        putText(unstorable, 448, 48, "? Raum ?");
+        QTest::newRow("what has no equivalent is said once per cell")
+            << QByteArray("Datei;Gerätename\nw.dat;Ω Raum Ω\n") << none << QStringList{"w.dat"}
+            << QList<QByteArray>{unstorable}
+            << QStringList{"CSV: Zeile 2, Spalte B „Gerätename“: Gerätename: \"Ω Raum Ω\" → \"? Raum ?\" (Zeichen "
+                           "außerhalb von Latin-1 werden als \"?\" gespeichert)"};
+
         // The encodings spreadsheets save in; ü is 0xFC in the block.
         QByteArray kueche = defaultBlock();
         putText(kueche, 448, 48,
@@ -1428,6 +1482,11 @@ private slots:
             << QByteArray("file\na.dat\nsub\n") << "/sub: nicht geschrieben: ist ein Ordner" << 2;
         QTest::newRow("a cell's control characters are escaped")
             << QByteArray("file,min-temp\na.dat,\x1b[2J\n") << "Zeile 2: --min-temp: \"\\x1b[2J\"" << 1;
+        QTest::newRow("a quoted line break in a name")
+            << QByteArray("file,name\na.dat,\"Whg 1\nEG\"\n")
+            << "Zeile 2: --name: \"Whg 1\\nEG\" enthält ein Steuerzeichen (\\n)" << 1;
+        QTest::newRow("a tab in a place") << QByteArray("file;place\na.dat;EG\tlinks\n")
+                                          << "Zeile 2: --place: \"EG\\tlinks\" enthält ein Steuerzeichen (\\t)" << 1;
         QTest::newRow("bad value with a decimal comma in a whole number")
             << QByteArray("file;min-temp\na.dat;1,5\n") << "Zeile 2: --min-temp: \"1,5\"" << 1;
     }
