@@ -902,6 +902,11 @@ private slots:
             << QStringList{"--place: \"0123456789ABCDEFGH\" würde als \"0123456789ABCDEF\" gespeichert (auf die "
                            "Feldlänge gekürzt)",
                            refused};
+        QTest::newRow("new: a text whose plain form is longer than its field")
+            << QStringList{"new", "NEW", "--place", "Haus 3 … Südost"}
+            << QStringList{"--place: \"Haus 3 … Südost\" würde als \"Haus 3 ... Südos\" gespeichert (auf die "
+                           "Feldlänge gekürzt)",
+                           refused};
         QTest::newRow("set: humidity limits crossed, both named")
             << QStringList{"set", "FILE", "--min-humid", "80", "--max-humid", "20", "--interval", "1:30:15"}
             << QStringList{"--min-humid: 80 % würde als 19 % gespeichert (max. Luftfeuchte ist 20 %)",
