@@ -66,6 +66,7 @@ private:
         QVector<ValueOptions::Change> options;
         bool force = false;
         bool adjust = false; // the form's rules may change given values
+        QStringList ignoredColumns;
     };
     int batch(const BatchRun &run);
 

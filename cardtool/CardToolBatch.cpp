@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 
 #include "cardtool/CardFile.h"
@@ -62,36 +63,73 @@ QString columnName(const Columns &columns, int index)
     return CardTool::tr("Spalte %1 „%2“").arg(columnLetter(index), ParameterText::escaped(columns.titles.at(index)));
 }
 
-Columns columnsOf(const CsvReader::Record &header, QStringList *errors)
+// A column the batch leaves out: a notes column ("Bemerkung", "Mieter")
+// the user named with --ignore-column, or whose title starts with "#".
+const QLatin1String IgnoredColumn("#");
+
+bool ignored(const QString &title, const QStringList &ignoredTitles)
+{
+    if (title.startsWith(QLatin1Char('#')))
+        return true;
+    for (const QString &t : ignoredTitles) {
+        if (title.compare(t.trimmed(), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+Columns columnsOf(const CsvReader::Record &header, const QStringList &ignoredTitles, QStringList *errors)
 {
     Columns columns;
-    QSet<QString> seen;
+    QHash<QString, int> seen; // option -> column
+    bool unknown = false;
     for (int i = 0; i < header.fields.size(); ++i) {
         const QString title = header.fields.at(i).trimmed();
+        columns.titles << title;
+        const QString where = CardTool::tr("Zeile %1, %2").arg(header.line).arg(columnName(columns, i));
+        if (ignored(title, ignoredTitles)) {
+            columns.options << IgnoredColumn;
+            continue;
+        }
         const QString option = isFileTitle(title) ? QString(FileColumn) : ValueOptions::optionForTitle(title);
         columns.options << option;
-        columns.titles << title;
         if (option.isEmpty()) {
             QStringList known;
             for (const char *name : FileTitles)
                 known << QLatin1String(name);
             known << ValueOptions::titles();
-            *errors << CardTool::tr("Zeile %1: unbekannte Spalte \"%2\"; bekannt sind: %3")
-                           .arg(header.line)
-                           .arg(ParameterText::escaped(title), known.join(QStringLiteral(", ")));
+            *errors
+                << CardTool::tr("%1: unbekannte Spalte; bekannt sind: %2").arg(where, known.join(QStringLiteral(", ")));
+            unknown = true;
             continue;
         }
         if (seen.contains(option))
-            *errors << CardTool::tr("Zeile %1: Spalte \"%2\" kommt doppelt vor")
-                           .arg(header.line)
-                           .arg(ParameterText::escaped(title));
-        seen.insert(option);
+            *errors
+                << CardTool::tr("%1: dieselbe Einstellung wie %2").arg(where, columnName(columns, seen.value(option)));
+        else
+            seen.insert(option, i);
         if (option == FileColumn)
             columns.file = i;
     }
+    if (unknown)
+        *errors << CardTool::tr("--ignore-column TITEL oder ein # vor dem Titel lässt eine Spalte aus.");
     if (columns.file < 0)
         *errors << CardTool::tr("Zeile %1: die Spalte \"file\" fehlt").arg(header.line);
     return columns;
+}
+
+// The header: the first record with a file column, so that a sheet's
+// title and blank rows above it are passed over; the first record when
+// none has one (its columns are then refused with their reasons).
+int headerIndex(const QVector<CsvReader::Record> &records)
+{
+    for (int r = 0; r < records.size(); ++r) {
+        for (const QString &field : records.at(r).fields) {
+            if (isFileTitle(field.trimmed()))
+                return r;
+        }
+    }
+    return 0;
 }
 
 } // namespace
@@ -109,6 +147,10 @@ int CardTool::runBatch(const QStringList &arguments)
                                           tr("ORDNER"));
     const QCommandLineOption forceOption(QStringLiteral("force"), tr("Vorhandene Dateien ersetzen."));
     const QCommandLineOption adjust = adjustOption();
+    const QCommandLineOption ignoreOption(QStringLiteral("ignore-column"),
+                                          tr("Diese Spalte auslassen (Notizen, Mieter, ...); mehrfach möglich. "
+                                             "Spalten, deren Titel mit # beginnt, bleiben immer außen vor."),
+                                          tr("TITEL"));
     parser.setApplicationDescription(tr("Eine Projektdatei je Zeile einer CSV-Datei schreiben: alle oder keine.\n"
                                         "Jede Zeile geht von der Vorlage aus; dann gelten die Werte-Optionen in der\n"
                                         "angegebenen Reihenfolge, dann die Zellen der Zeile von links nach rechts.\n"
@@ -126,6 +168,7 @@ int CardTool::runBatch(const QStringList &arguments)
     parser.addOption(outDirOption);
     parser.addOption(forceOption);
     parser.addOption(adjust);
+    parser.addOption(ignoreOption);
     parser.addOptions(ValueOptions::options());
     QStringList args;
     const int parsed = parseCommand(parser, arguments, &args);
@@ -144,6 +187,7 @@ int CardTool::runBatch(const QStringList &arguments)
     run.outDir = parser.value(outDirOption);
     run.force = parser.isSet(forceOption);
     run.adjust = parser.isSet(adjust);
+    run.ignoredColumns = parser.values(ignoreOption);
     return batch(run);
 }
 
@@ -167,8 +211,12 @@ int CardTool::batch(const BatchRun &run)
         return read;
 
     QStringList errors;
-    const CsvReader::Record header = records.takeFirst();
-    const Columns columns = columnsOf(header, &errors);
+    const int headerAt = headerIndex(records);
+    const CsvReader::Record header = records.at(headerAt);
+    records.remove(0, headerAt + 1);
+    if (header.line > 1)
+        tell(run.csv, tr("Kopfzeile in Zeile %1; die Zeilen darüber übersprungen").arg(header.line));
+    const Columns columns = columnsOf(header, run.ignoredColumns, &errors);
     if (!errors.isEmpty()) {
         for (const QString &e : qAsConst(errors))
             tell(run.csv, e);
@@ -193,7 +241,7 @@ int CardTool::batch(const BatchRun &run)
     bool contradiction = false;
 
     FileBatch outputs;
-    QSet<QString> names;
+    QHash<QString, int> names; // file -> row
     QStringList existing;
     bool unwritable = false;
     QStringList notes;
@@ -204,9 +252,10 @@ int CardTool::batch(const BatchRun &run)
             continue;
         }
         const QString name = row.fields.at(columns.file).trimmed();
+        const QString fileCell = where + QStringLiteral(", ") + columnName(columns, columns.file);
         if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")
             || name.contains(QLatin1Char('/'))) {
-            errors << tr("%1: \"%2\" ist kein Dateiname im Ausgabeordner").arg(where, ParameterText::escaped(name));
+            errors << tr("%1: \"%2\" ist kein Dateiname im Ausgabeordner").arg(fileCell, ParameterText::escaped(name));
             continue;
         }
         const QString target = QDir(run.outDir).filePath(name);
@@ -222,11 +271,12 @@ int CardTool::batch(const BatchRun &run)
             }
         }
         if (names.contains(name)) {
-            errors << tr("%1: die Datei \"%2\" steht schon in einer früheren Zeile")
-                          .arg(where, ParameterText::escaped(name));
+            errors << tr("%1: die Datei \"%2\" steht schon in Zeile %3")
+                          .arg(fileCell, ParameterText::escaped(name))
+                          .arg(names.value(name));
             continue;
         }
-        names.insert(name);
+        names.insert(name, row.line);
         const QFileInfo present(target);
         if (present.exists() || present.isSymLink())
             existing << target;
@@ -235,12 +285,13 @@ int CardTool::batch(const BatchRun &run)
         bool rowOk = true;
         for (int i = 0; i < row.fields.size(); ++i) {
             const QString value = row.fields.at(i);
-            if (i == columns.file || value.isEmpty())
+            if (i == columns.file || value.isEmpty() || columns.options.at(i) == IgnoredColumn)
                 continue;
             ValueOptions::Change change;
             QString parseError;
-            if (ValueOptions::parse(columns.options.at(i), value, &change, &parseError) != ValueOptions::Accepted) {
-                errors << where + QStringLiteral(": ") + parseError;
+            if (ValueOptions::parse(columns.options.at(i), value, &change, &parseError, false)
+                != ValueOptions::Accepted) {
+                errors << QStringLiteral("%1, %2: %3").arg(where, columnName(columns, i), parseError);
                 rowOk = false;
                 continue;
             }
@@ -319,6 +370,13 @@ int CardTool::readBatchFile(const QString &csv, QVector<CsvReader::Record> *reco
     if (!csvRead) {
         tell(csv, tr("nicht lesbar: %1").arg(csvRead.reason()));
         return Failure;
+    }
+    // A workbook saved as .ods or .xlsx (a zip archive), or an old .xls:
+    // no text to read, and the user can save the sheet as CSV.
+    if (csvBytes.startsWith("PK\x03\x04") || csvBytes.startsWith("PK\x05\x06")
+        || csvBytes.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")) {
+        tell(csv, tr("ist eine Arbeitsmappe: bitte als CSV speichern"));
+        return Finding;
     }
     if (csvBytes.size() > LargestCsv) {
         tell(csv, tr("abgelehnt: größer als %1 MB").arg(LargestCsv / (1024 * 1024)));

@@ -1362,6 +1362,25 @@ private slots:
             << QStringList{"CSV: Zeile 2, Spalte B „Gerätename“: Gerätename: \"Ω Raum Ω\" → \"? Raum ?\" (Zeichen "
                            "außerhalb von Latin-1 werden als \"?\" gespeichert)"};
 
+        // Habits of the spreadsheets offices send: Excel's sep= line, a
+        // title and blank rows above the header (said once), units in
+        // titles, notes columns left out by --ignore-column or "#".
+        QByteArray habits = with16({{32, 1800}, {56, 900}});
+        putText(habits, 496, 16, "EG links");
+        QTest::newRow("sep= line, title and blank rows, units in titles, notes columns")
+            << QByteArray("sep=;\r\n"
+                          "Wohnungen Haus 3;;;;;\r\n"
+                          ";;;;;\r\n"
+                          "Datei;Standort;min. Raumtemperatur (°C);Mieter;#intern;Intervall (hh:mm)\r\n"
+                          "w1.dat;EG links;18;Müller;x;00:15\r\n")
+            << QStringList{"--ignore-column", "mieter"} << QStringList{"w1.dat"} << QList<QByteArray>{habits}
+            << QStringList{"CSV: Kopfzeile in Zeile 3; die Zeilen darüber übersprungen"};
+        QByteArray inches = defaultBlock();
+        putText(inches, 448, 48, "Monitor 27\" Zoll");
+        QTest::newRow("a quote inside an unquoted cell is kept")
+            << QByteArray("file,name\nm.dat,Monitor 27\" Zoll\n") << none << QStringList{"m.dat"}
+            << QList<QByteArray>{inches} << none;
+
         // The encodings spreadsheets save in; ü is 0xFC in the block.
         QByteArray kueche = defaultBlock();
         putText(kueche, 448, 48,
@@ -1454,29 +1473,37 @@ private slots:
         QTest::addColumn<int>("exitCode");
 
         QTest::newRow("bad value in the third line")
-            << QByteArray("file,min-temp\na.dat,10\nb.dat,warm\n") << "Zeile 3: --min-temp: \"warm\"" << 1;
-        QTest::newRow("line number counts lines of quoted fields")
-            << QByteArray("file,name,frost\na.dat,\"zwei\nZeilen\",1\nb.dat,x,kalt\n") << "Zeile 4: --frost" << 1;
+            << QByteArray("file,min-temp\na.dat,10\nb.dat,warm\n") << "Zeile 3, Spalte B „min-temp“: \"warm\"" << 1;
+        QTest::newRow("row number counts records, not lines of quoted fields")
+            << QByteArray("file,name,frost\na.dat,\"zwei Zeilen\",1\nb.dat,\"x\",2\nc.dat,x,kalt\n")
+            << "Zeile 4, Spalte C „frost“: \"kalt\"" << 1;
+        QTest::newRow("row number after a title and a blank row")
+            << QByteArray(
+                   "Wohnungen Haus 3;;\n;;\nDatei;Standort;Frostschutztemperatur\na.dat;\"EG\";1\nb.dat;OG;kalt\n")
+            << "Zeile 5, Spalte C „Frostschutztemperatur“: \"kalt\"" << 1;
         QTest::newRow("unknown column lists the accepted titles")
             << QByteArray("file,colour\na.dat,red\n")
-            << "Zeile 1: unbekannte Spalte \"colour\"; bekannt sind: file, Datei, name, Gerätename, place, "
+            << "Zeile 1, Spalte B „colour“: unbekannte Spalte; bekannt sind: file, Datei, name, Gerätename, place, "
                "Installationsort, Standort, clock, Datum, correction, Zeitkorrektur, interval, Intervall, min-temp, "
                "min. Raumtemperatur, max-temp, max. Raumtemperatur, frost, Frostschutztemperatur, min-humid, "
                "min. Luftfeuchte, max-humid, max. Luftfeuchte, hyst-temp, Hysterese Temperatur, hyst-humid, "
                "Hysterese Feuchte"
             << 1;
         QTest::newRow("an option and its German title are one column")
-            << QByteArray("Datei;place;Standort\na.dat;x;y\n") << "Zeile 1: Spalte \"Standort\" kommt doppelt vor" << 1;
+            << QByteArray("Datei;place;Standort\na.dat;x;y\n")
+            << "Zeile 1, Spalte C „Standort“: dieselbe Einstellung wie Spalte B „place“" << 1;
         QTest::newRow("a cell outside its range")
             << QByteArray("file;min-temp\na.dat;10\nb.dat;45\n")
-            << "Zeile 3: --min-temp: \"45\" liegt außerhalb des Bereichs 0 bis 39" << 1;
+            << "Zeile 3, Spalte B „min-temp“: \"45\" liegt außerhalb des Bereichs 0 bis 39 (ganze Grad)" << 1;
         QTest::newRow("the unit of another field")
-            << QByteArray("file;min-temp\na.dat;18 %\n") << "Zeile 2: --min-temp: \"18 %\" ist kein gültiger Wert" << 1;
+            << QByteArray("file;min-temp\na.dat;18 %\n")
+            << "Zeile 2, Spalte B „min-temp“: \"18 %\" ist kein gültiger Wert" << 1;
         QTest::newRow("no file column") << QByteArray("name\nx\n") << "Zeile 1: die Spalte \"file\" fehlt" << 1;
         QTest::newRow("same file twice") << QByteArray("file\na.dat\na.dat\n")
-                                         << "Zeile 3: die Datei \"a.dat\" steht schon in einer früheren Zeile" << 1;
+                                         << "Zeile 3, Spalte A „file“: die Datei \"a.dat\" steht schon in Zeile 2" << 1;
         QTest::newRow("file outside the folder")
-            << QByteArray("file\n../a.dat\n") << "Zeile 2: \"../a.dat\" ist kein Dateiname im Ausgabeordner" << 1;
+            << QByteArray("file\n../a.dat\n")
+            << "Zeile 2, Spalte A „file“: \"../a.dat\" ist kein Dateiname im Ausgabeordner" << 1;
         QTest::newRow("missing field") << QByteArray("file,frost\na.dat,1\nb.dat\n") << "Zeile 3: 1 Felder statt 2"
                                        << 1;
         QTest::newRow("quote left open") << QByteArray("file,name\na.dat,\"open\n") << "Zeile 2: Anführungszeichen"
@@ -1486,14 +1513,33 @@ private slots:
         QTest::newRow("a row naming a folder")
             << QByteArray("file\na.dat\nsub\n") << "/sub: nicht geschrieben: ist ein Ordner" << 2;
         QTest::newRow("a cell's control characters are escaped")
-            << QByteArray("file,min-temp\na.dat,\x1b[2J\n") << "Zeile 2: --min-temp: \"\\x1b[2J\"" << 1;
+            << QByteArray("file,min-temp\na.dat,\x1b[2J\n") << "Zeile 2, Spalte B „min-temp“: \"\\x1b[2J\"" << 1;
         QTest::newRow("a quoted line break in a name")
             << QByteArray("file,name\na.dat,\"Whg 1\nEG\"\n")
-            << "Zeile 2: --name: \"Whg 1\\nEG\" enthält ein Steuerzeichen (\\n)" << 1;
-        QTest::newRow("a tab in a place") << QByteArray("file;place\na.dat;EG\tlinks\n")
-                                          << "Zeile 2: --place: \"EG\\tlinks\" enthält ein Steuerzeichen (\\t)" << 1;
+            << "Zeile 2, Spalte B „name“: \"Whg 1\\nEG\" enthält ein Steuerzeichen (\\n)" << 1;
+        QTest::newRow("a tab in a place")
+            << QByteArray("file;place\na.dat;EG\tlinks\n")
+            << "Zeile 2, Spalte B „place“: \"EG\\tlinks\" enthält ein Steuerzeichen (\\t)" << 1;
         QTest::newRow("bad value with a decimal comma in a whole number")
-            << QByteArray("file;min-temp\na.dat;1,5\n") << "Zeile 2: --min-temp: \"1,5\"" << 1;
+            << QByteArray("file;min-temp\na.dat;1,5\n")
+            << "Zeile 2, Spalte B „min-temp“: \"1,5\" ist kein gültiger Wert (erwartet: ganze Grad, 0 bis 39 °C)" << 1;
+        QTest::newRow("a notes column without --ignore-column")
+            << QByteArray("Datei;Bemerkung\na.dat;Mieter fragt nach\n")
+            << "Zeile 1, Spalte B „Bemerkung“: unbekannte Spalte; bekannt sind: file, Datei, name, Gerätename" << 1;
+        QTest::newRow("the way to leave a column out is said")
+            << QByteArray("Datei;Bemerkung\na.dat;x\n")
+            << ": --ignore-column TITEL oder ein # vor dem Titel lässt "
+               "eine Spalte aus."
+            << 1;
+        QTest::newRow("a unit that is not the field's")
+            << QByteArray("Datei;min. Raumtemperatur (%)\na.dat;18\n")
+            << "Zeile 1, Spalte B „min. Raumtemperatur (%)“: unbekannte Spalte" << 1;
+        // Workbooks are no CSV: their zip (or OLE) signature says so
+        // before any NUL byte would.
+        QTest::newRow("an .ods or .xlsx workbook") << QByteArray("PK\x03\x04\x14\0\0\0\x08\0mimetype", 18)
+                                                   << ": ist eine Arbeitsmappe: bitte als CSV speichern" << 1;
+        QTest::newRow("an old .xls workbook") << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0\0", 10)
+                                              << ": ist eine Arbeitsmappe: bitte als CSV speichern" << 1;
     }
 
     void batchRefused()
