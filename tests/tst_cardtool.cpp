@@ -1523,6 +1523,11 @@ private slots:
         QTest::newRow("bad value with a decimal comma in a whole number")
             << QByteArray("file;min-temp\na.dat;1,5\n")
             << "Zeile 2, Spalte B „min-temp“: \"1,5\" ist kein gültiger Wert (erwartet: ganze Grad, 0 bis 39 °C)" << 1;
+        QTest::newRow("columns past Z are AA, AB, ...") << QByteArray(
+            "file;#1;#2;#3;#4;#5;#6;#7;#8;#9;#10;#11;#12;#13;#14;#15;#16;#17;#18;#19;#20;#21;#22;#23;#24;#25;"
+            "#26;min-temp\n"
+            "a.dat;;;;;;;;;;;;;;;;;;;;;;;;;;;warm\n") << "Zeile 2, Spalte AB „min-temp“: \"warm\""
+                                                        << 1;
         QTest::newRow("a notes column without --ignore-column")
             << QByteArray("Datei;Bemerkung\na.dat;Mieter fragt nach\n")
             << "Zeile 1, Spalte B „Bemerkung“: unbekannte Spalte; bekannt sind: file, Datei, name, Gerätename" << 1;

@@ -252,6 +252,9 @@ private slots:
         if (verdict == ValueOptions::Malformed) {
             QVERIFY2(error.startsWith("--" + option + ": \"" + value.trimmed() + "\" ist kein gültiger Wert"),
                      qPrintable(error));
+            // Where the row gives the whole reason, it is the reason.
+            if (!parsed.isEmpty())
+                QCOMPARE(error, parsed);
             return;
         }
         if (verdict == ValueOptions::OutOfRange) {
