@@ -67,6 +67,8 @@ private:
         bool force = false;
         bool adjust = false; // the form's rules may change given values
         QStringList ignoredColumns;
+        bool dryRun = false;       // say what would change, write nothing
+        bool skipExisting = false; // write only the files that are missing
     };
     int batch(const BatchRun &run);
 
@@ -134,6 +136,9 @@ private:
     int readBatchFile(const QString &csv, QVector<CsvReader::Record> *records);
     // Decodes a batch file, saying on standard error when it was not UTF-8.
     bool decodeCsv(const QString &csv, const QByteArray &bytes, QString *text, QString *error);
+    // One file of a dry run on standard output: new, kept, unchanged, or
+    // each field that would change ("path: min. Raumtemperatur 18 → 21 °C").
+    void dryRunReport(const QString &target, const QByteArray &bytes, bool skipped);
     // Writes every file of a batch or none, and says which were put in
     // place when a rename failed halfway.
     int writeBatch(FileBatch &outputs, bool *wroteAny);

@@ -147,6 +147,10 @@ int CardTool::runBatch(const QStringList &arguments)
                                           tr("ORDNER"));
     const QCommandLineOption forceOption(QStringLiteral("force"), tr("Vorhandene Dateien ersetzen."));
     const QCommandLineOption adjust = adjustOption();
+    const QCommandLineOption dryRunOption(QStringLiteral("dry-run"),
+                                          tr("Nichts schreiben, nur je Datei zeigen, was sich ändern würde."));
+    const QCommandLineOption skipOption(QStringLiteral("skip-existing"),
+                                        tr("Nur fehlende Dateien schreiben; vorhandene bleiben, wie sie sind."));
     const QCommandLineOption ignoreOption(QStringLiteral("ignore-column"),
                                           tr("Diese Spalte auslassen (Notizen, Mieter, ...); mehrfach möglich. "
                                              "Spalten, deren Titel mit # beginnt, bleiben immer außen vor."),
@@ -169,6 +173,8 @@ int CardTool::runBatch(const QStringList &arguments)
     parser.addOption(forceOption);
     parser.addOption(adjust);
     parser.addOption(ignoreOption);
+    parser.addOption(dryRunOption);
+    parser.addOption(skipOption);
     parser.addOptions(ValueOptions::options());
     QStringList args;
     const int parsed = parseCommand(parser, arguments, &args);
@@ -188,6 +194,10 @@ int CardTool::runBatch(const QStringList &arguments)
     run.force = parser.isSet(forceOption);
     run.adjust = parser.isSet(adjust);
     run.ignoredColumns = parser.values(ignoreOption);
+    run.dryRun = parser.isSet(dryRunOption);
+    run.skipExisting = parser.isSet(skipOption);
+    if (run.force && run.skipExisting)
+        return usageError(tr("--force und --skip-existing schließen einander aus."));
     return batch(run);
 }
 
@@ -243,6 +253,13 @@ int CardTool::batch(const BatchRun &run)
     FileBatch outputs;
     QHash<QString, int> names; // file -> row
     QStringList existing;
+    struct Planned
+    {
+        QString target;
+        QByteArray bytes;
+        bool exists;
+    };
+    QVector<Planned> planned;
     bool unwritable = false;
     QStringList notes;
     for (const CsvReader::Record &row : qAsConst(records)) {
@@ -278,7 +295,8 @@ int CardTool::batch(const BatchRun &run)
         }
         names.insert(name, row.line);
         const QFileInfo present(target);
-        if (present.exists() || present.isSymLink())
+        const bool exists = present.exists() || present.isSymLink();
+        if (exists)
             existing << target;
 
         QVector<GivenValues::Given> changes;
@@ -316,7 +334,7 @@ int CardTool::batch(const BatchRun &run)
             for (const QString &line : outcome.notes)
                 notes << where + QStringLiteral(", ") + line;
         }
-        outputs.add(target, form.build().toByteArray());
+        planned.append({target, form.build().toByteArray(), exists});
     }
     if (!errors.isEmpty()) {
         for (const QString &e : qAsConst(errors))
@@ -327,9 +345,16 @@ int CardTool::batch(const BatchRun &run)
             console.err(tr("Keine Datei geschrieben."));
         return unwritable ? Failure : Finding;
     }
+    if (run.dryRun) {
+        for (const QString &note : qAsConst(notes))
+            tell(run.csv, note);
+        for (const Planned &p : qAsConst(planned))
+            dryRunReport(p.target, p.bytes, p.exists && run.skipExisting);
+        return Success;
+    }
     // A second run of the same sheet must not undo what was changed by
     // hand since the first.
-    if (!existing.isEmpty() && !run.force) {
+    if (!existing.isEmpty() && !run.force && !run.skipExisting) {
         for (const QString &path : qAsConst(existing))
             tell(path, tr("besteht schon"));
         console.err(tr("Keine Datei geschrieben; --force ersetzt vorhandene Dateien."));
@@ -337,6 +362,17 @@ int CardTool::batch(const BatchRun &run)
     }
     for (const QString &note : qAsConst(notes))
         tell(run.csv, note);
+    int toWrite = 0;
+    for (const Planned &p : qAsConst(planned)) {
+        if (p.exists && run.skipExisting)
+            continue;
+        outputs.add(p.target, p.bytes);
+        ++toWrite;
+    }
+    if (run.skipExisting && !existing.isEmpty())
+        console.err(tr("Übersprungen, weil schon vorhanden: %1").arg(existing.size()));
+    if (toWrite == 0)
+        return Success;
     // From here on Ctrl+C stops between two files, and the batch takes
     // its temporaries (and, without --force, its new files) with it.
     StopSignals stop;
@@ -361,6 +397,34 @@ int CardTool::batch(const BatchRun &run)
         stop.raiseAgain();
     }
     return result;
+}
+
+void CardTool::dryRunReport(const QString &target, const QByteArray &bytes, bool skipped)
+{
+    const QString shown = shownPath(target);
+    const QFileInfo present(target);
+    if (!present.exists() && !present.isSymLink()) {
+        console.out(tr("%1: neu").arg(shown));
+        return;
+    }
+    if (skipped) {
+        console.out(tr("%1: besteht, bleibt (--skip-existing)").arg(shown));
+        return;
+    }
+    const CardFile old = CardFile::read(target);
+    if (!old.accepted()) {
+        console.out(tr("%1: ersetzt eine Datei, die keine Projektdatei ist").arg(shown));
+        return;
+    }
+    QStringList lines = ParameterText::differences(old.block(), ParameterBlock::fromBytes(bytes));
+    if (old.status() == CardFile::Legacy)
+        lines.prepend(tr("SD-Karten-Datei für Firmware vor Rev. 02 → Projektdatei"));
+    if (lines.isEmpty()) {
+        console.out(tr("%1: unverändert").arg(shown));
+        return;
+    }
+    for (const QString &line : qAsConst(lines))
+        console.out(shown + QStringLiteral(": ") + line);
 }
 
 int CardTool::readBatchFile(const QString &csv, QVector<CsvReader::Record> *records)

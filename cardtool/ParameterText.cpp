@@ -206,6 +206,31 @@ QString storedText(const ParameterField &f, const ParameterBlock &block)
 
 } // namespace
 
+QStringList ParameterText::differences(const ParameterBlock &from, const ParameterBlock &to)
+{
+    QStringList lines;
+    for (const FormField which : BlockLayout::ListOrder) {
+        const ParameterField &f = BlockLayout::of(which);
+        // The clock as one value, as show prints it.
+        auto valueIn = [&f](const ParameterBlock &block) {
+            if (f.encoding == FieldEncoding::ClockDate)
+                return storedText(f, block) + QStringLiteral(" / ")
+                       + storedText(BlockLayout::of(FormField::Time), block);
+            return storedText(f, block);
+        };
+        QString before = valueIn(from);
+        const QString after = valueIn(to);
+        if (before == after)
+            continue;
+        // "18 → 21 °C": the unit once, after the new value.
+        const QString unit = f.encoding == FieldEncoding::Number ? unitOf(f) : QString();
+        if (!unit.isEmpty() && before.endsWith(unit) && after.endsWith(unit))
+            before.chop(unit.size());
+        lines << tr("%1 %2 → %3").arg(BlockLayout::label(f), before, after);
+    }
+    return lines;
+}
+
 QStringList ParameterText::changes(const ParameterBlock &stored, const ParameterBlock &opened,
                                    const QVector<FormAdjustment> &fillChanges, bool keptIsKnown)
 {

@@ -50,6 +50,10 @@ public:
     static QStringList changes(const ParameterBlock &stored, const ParameterBlock &opened,
                                const QVector<FormAdjustment> &fillChanges, bool keptIsKnown = false);
 
+    // Every field whose value differs between two blocks, in the order
+    // show lists them: "min. Raumtemperatur 18 → 21 °C".
+    static QStringList differences(const ParameterBlock &from, const ParameterBlock &to);
+
     // changes() with the field of every line.
     static QVector<Finding> findings(const ParameterBlock &stored, const ParameterBlock &opened,
                                      const QVector<FormAdjustment> &fillChanges, bool keptIsKnown = false);

@@ -1690,6 +1690,54 @@ private slots:
         QCOMPARE(readBytes(out.filePath("b.dat")), with16({{34, 3100}}));
     }
 
+    // A second run of a grown sheet: --dry-run says per file what would
+    // change and writes nothing; --skip-existing writes only the missing
+    // files and leaves a hand edit alone.
+    void batchSecondRun()
+    {
+        QTemporaryDir work;
+        const QString csvFile = work.filePath("rows.csv");
+        const QString out = work.filePath("out");
+        QVERIFY(writeBytes(csvFile, "Datei;min. Raumtemperatur;Standort\nw1.dat;18;EG\nw2.dat;19;OG\n"));
+        const QStringList run{"batch", csvFile, "--out-dir", out};
+        const Result dryFirst = runTool(run + QStringList{"--dry-run"});
+        QCOMPARE(dryFirst.out, (QStringList{out + "/w1.dat: neu", out + "/w2.dat: neu"}));
+        QCOMPARE(dryFirst.exitCode, 0);
+        QVERIFY(!QFileInfo::exists(out));
+        QCOMPARE(runTool(run).exitCode, 0);
+
+        // By hand since: w1 colder and in the cellar.
+        QByteArray w1 = with16({{32, 1200}});
+        putText(w1, 496, 16, "Keller");
+        QVERIFY(writeBytes(out + "/w1.dat", w1));
+        QByteArray w2 = with16({{32, 1900}});
+        putText(w2, 496, 16, "OG");
+        QCOMPARE(readBytes(out + "/w2.dat"), w2);
+
+        QVERIFY(writeBytes(csvFile, "Datei;min. Raumtemperatur;Standort\nw1.dat;21;EG\nw2.dat;19;OG\nw3.dat;20;DG\n"));
+        const Result dry = runTool(run + QStringList{"--dry-run"});
+        QCOMPARE(dry.out, (QStringList{out + "/w1.dat: Installationsort \"Keller\" → \"EG\"",
+                                       out + "/w1.dat: min. Raumtemperatur 12 → 21 °C", out + "/w2.dat: unverändert",
+                                       out + "/w3.dat: neu"}));
+        QCOMPARE(dry.err, QStringList());
+        QCOMPARE(dry.exitCode, 0);
+        QCOMPARE(readBytes(out + "/w1.dat"), w1);
+        QVERIFY(!QFileInfo::exists(out + "/w3.dat"));
+
+        const Result skip = runTool(run + QStringList{"--skip-existing"});
+        QCOMPARE(skip.err, QStringList{"Übersprungen, weil schon vorhanden: 2"});
+        QCOMPARE(skip.exitCode, 0);
+        QCOMPARE(readBytes(out + "/w1.dat"), w1);
+        QCOMPARE(readBytes(out + "/w2.dat"), w2);
+        QByteArray w3 = with16({{32, 2000}});
+        putText(w3, 496, 16, "DG");
+        QCOMPARE(readBytes(out + "/w3.dat"), w3);
+
+        const Result both = runTool(run + QStringList{"--skip-existing", "--force"});
+        QCOMPARE(both.exitCode, 2);
+        QCOMPARE(both.err.value(0), QString("--force und --skip-existing schließen einander aus."));
+    }
+
     // Without --template a batch starts from the built-in set, as "new"
     // does, but keeps its clock; the output folder is made when its
     // parent exists.
