@@ -54,6 +54,7 @@ private:
     int runBatch(const QStringList &arguments);
 
     int show(const QStringList &paths, bool json);
+    int showCsv(const QStringList &paths);
     int check(const QStringList &paths, bool json, bool quiet);
     int write(const QString &source, const QString &target, const QVector<ValueOptions::Change> &changes,
               bool warnOfClock, bool adjust);

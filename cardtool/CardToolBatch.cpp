@@ -4,6 +4,7 @@
 #include "cardtool/CardTool.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
@@ -430,10 +431,26 @@ void CardTool::dryRunReport(const QString &target, const QByteArray &bytes, bool
 int CardTool::readBatchFile(const QString &csv, QVector<CsvReader::Record> *records)
 {
     QByteArray csvBytes;
-    const FileOutcome csvRead = readRegularFile(csv, LargestCsv, &csvBytes);
-    if (!csvRead) {
-        tell(csv, tr("nicht lesbar: %1").arg(csvRead.reason()));
-        return Failure;
+    if (csv == QLatin1String("-")) {
+        // A sheet from a pipe (show --csv | batch -): read up to one byte
+        // past the largest, so that the size is judged as for a file.
+        QFile input;
+        if (!input.open(stdin, QIODevice::ReadOnly)) {
+            tell(csv, tr("nicht lesbar: %1").arg(FileOutcome(FileOutcome::IoError).reason()));
+            return Failure;
+        }
+        while (csvBytes.size() <= LargestCsv) {
+            const QByteArray chunk = input.read(LargestCsv + 1 - csvBytes.size());
+            if (chunk.isEmpty())
+                break;
+            csvBytes += chunk;
+        }
+    } else {
+        const FileOutcome csvRead = readRegularFile(csv, LargestCsv, &csvBytes);
+        if (!csvRead) {
+            tell(csv, tr("nicht lesbar: %1").arg(csvRead.reason()));
+            return Failure;
+        }
     }
     // A workbook saved as .ods or .xlsx (a zip archive), or an old .xls:
     // no text to read, and the user can save the sheet as CSV.

@@ -1738,6 +1738,67 @@ private slots:
         QCOMPARE(both.err.value(0), QString("--force und --skip-existing schließen einander aus."));
     }
 
+    // show --csv gives a sheet that batch reads back into the same files,
+    // byte for byte, through a pipe.
+    void showCsvRoundTrip()
+    {
+        QTemporaryDir work;
+        QByteArray a = with16({{32, 1800}, {52, 150}, {56, 900}, {58, -199}});
+        putText(a, 448, 48,
+                "Whg 01; \"S\xfc"
+                "d\"");
+        putText(a, 496, 16, "EG");
+        QByteArray b = withClock(with16({{36, 6000}, {38, 7000}, {40, -1200}, {58, 7}}), "\x24\x03\x01\x08\x30");
+        QVERIFY(QDir(work.path()).mkdir("in"));
+        QVERIFY(writeBytes(work.filePath("in/a.dat"), a));
+        QVERIFY(writeBytes(work.filePath("in/b.dat"), b));
+
+        int exitCode = -1;
+        QStringList err;
+        const QByteArray csv = runToolWithInput({"show", "--csv", work.filePath("in/a.dat"), work.filePath("in/b.dat")},
+                                                QByteArray(), &exitCode, &err);
+        QCOMPARE(exitCode, 0);
+        QCOMPARE(err, QStringList());
+        QCOMPARE(QString::fromUtf8(csv),
+                 QString("Datei;Gerätename;Installationsort;Datum;Zeitkorrektur;Intervall;min. Raumtemperatur;"
+                         "max. Raumtemperatur;Frostschutztemperatur;min. Luftfeuchte;max. Luftfeuchte;"
+                         "Hysterese Temperatur;Hysterese Feuchte\n"
+                         "a.dat;\"Whg 01; \"\"Süd\"\"\";EG;2015-12-15 15:17;none;00:15:00;18;25;-5;45;55;1,5;0,7\n"
+                         "b.dat;TAUVO Testgerät;Velmor GmbH;2024-03-01 08:30;7;00:30:00;5;25;-12;60;70;1,0;0,7\n"));
+
+        runToolWithInput({"batch", "-", "--out-dir", work.filePath("out")}, csv, &exitCode, &err);
+        QCOMPARE(err, QStringList());
+        QCOMPARE(exitCode, 0);
+        QCOMPARE(readBytes(work.filePath("out/a.dat")), a);
+        QCOMPARE(readBytes(work.filePath("out/b.dat")), b);
+    }
+
+    // card ends with the line to check before the card goes into the
+    // device: the file, the variant and the clock it got.
+    void cardSaysWhatItWrote_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("line"); // DRIVE and PROJECT stand for the paths
+        QTest::newRow("older variant") << QStringList{"--clock", "keep"}
+                                       << "DRIVE/TAUVOSET.DAT: geschrieben aus PROJECT, Variante vor Rev. 02 "
+                                          "(TAUVOSETV20), Uhr 15.12.2015 15:17";
+        QTest::newRow("Rev. 02 with a clock given")
+            << QStringList{"--rev02", "--clock", "2024-03-01 08:30"}
+            << "DRIVE/TAUVOSET.DAT: geschrieben aus PROJECT, Variante Rev. 02 (TAUVOSETV30), Uhr 01.03.2024 08:30";
+    }
+
+    void cardSaysWhatItWrote()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QString, line);
+        QTemporaryDir drive;
+        const QString project = path("project.dat");
+        QVERIFY(writeBytes(project, defaultBlock()));
+        const Result r = runTool(QStringList{"card", project, drive.path()} + options);
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.out, QStringList{line.replace("DRIVE", drive.path()).replace("PROJECT", project)});
+    }
+
     // Without --template a batch starts from the built-in set, as "new"
     // does, but keeps its clock; the output folder is made when its
     // parent exists.
