@@ -1809,7 +1809,11 @@ private slots:
         QTest::addColumn<QString>("error");
         QTest::newRow("missing folder is made") << "new" << 0 << QString();
         QTest::newRow("missing folder given with a slash") << "new/" << 0 << QString();
-        QTest::newRow("folder and parent missing") << "no/new" << 2 << "no/new: Ordner fehlt";
+        QTest::newRow("folder and parent missing")
+            << "no/new" << 2 << "no/new: Ordner fehlt und wird nicht angelegt, weil auch WORK/no fehlt";
+        QTest::newRow("parent is a file") << "file/new" << 2
+                                          << "file/new: Ordner fehlt und wird nicht angelegt, weil WORK/file kein "
+                                             "Ordner ist";
         QTest::newRow("a file") << "file" << 2 << "file: ist kein Ordner";
     }
 
@@ -1824,7 +1828,7 @@ private slots:
         const Result r = runTool({"batch", work.filePath("rows.csv"), "--out-dir", work.filePath(outDir)});
         QCOMPARE(r.exitCode, exitCode);
         if (exitCode != 0) {
-            QCOMPARE(r.err, QStringList{work.filePath(error)});
+            QCOMPARE(r.err, QStringList{work.filePath(error).replace("WORK", work.path())});
             return;
         }
         QCOMPARE(r.err, QStringList());
