@@ -54,7 +54,7 @@ int CardTool::runOverview(const QStringList &arguments)
     QCommandLineParser parser;
     startParser(parser);
     parser.setApplicationDescription(
-        tr("Zeigt, prüft und schreibt Parameter Dateien und SD-Karten-Dateien des TAUVO.\n"
+        tr("Zeigt, prüft und schreibt Parameterdateien und SD-Karten-Dateien des TAUVO.\n"
            "\n"
            "Befehle:\n"
            "  show DATEI... [--json]          Parameter von Dateien anzeigen\n"
@@ -236,10 +236,19 @@ bool CardTool::folderReady(const QString &path, bool creatable, bool *missing)
         tell(path, tr("ist kein Ordner"));
         return false;
     }
-    if (creatable && QFileInfo(folder.absolutePath()).isDir()) {
+    const QFileInfo parent(folder.absolutePath());
+    if (creatable && parent.isDir()) {
         if (missing)
             *missing = true;
         return true;
+    }
+    // Only the last folder of the path is made: say why this one is not.
+    if (creatable) {
+        tell(path,
+             parent.exists()
+                 ? tr("Ordner fehlt und wird nicht angelegt, weil %1 kein Ordner ist").arg(shownPath(parent.filePath()))
+                 : tr("Ordner fehlt und wird nicht angelegt, weil auch %1 fehlt").arg(shownPath(parent.filePath())));
+        return false;
     }
     tell(path, tr("Ordner fehlt"));
     return false;
