@@ -143,9 +143,11 @@ int CardTool::runBatch(const QStringList &arguments)
                                             tr("Projektdatei, von der jede Zeile ausgeht; ohne sie die eingebauten "
                                                "Parameter."),
                                             tr("DATEI"));
-    const QCommandLineOption outDirOption(QStringLiteral("out-dir"),
-                                          tr("Ordner für die neuen Projektdateien; fehlt er, wird er angelegt."),
-                                          tr("ORDNER"));
+    const QCommandLineOption outDirOption(
+        QStringLiteral("out-dir"),
+        tr("Ordner für die neuen Projektdateien; fehlt er, wird er angelegt, wenn der Ordner "
+           "darüber besteht."),
+        tr("ORDNER"));
     const QCommandLineOption forceOption(QStringLiteral("force"), tr("Vorhandene Dateien ersetzen."));
     const QCommandLineOption adjust = adjustOption();
     const QCommandLineOption dryRunOption(QStringLiteral("dry-run"),
@@ -156,19 +158,21 @@ int CardTool::runBatch(const QStringList &arguments)
                                           tr("Diese Spalte auslassen (Notizen, Mieter, ...); mehrfach möglich. "
                                              "Spalten, deren Titel mit # beginnt, bleiben immer außen vor."),
                                           tr("TITEL"));
-    parser.setApplicationDescription(tr("Eine Projektdatei je Zeile einer CSV-Datei schreiben: alle oder keine.\n"
-                                        "Jede Zeile geht von der Vorlage aus; dann gelten die Werte-Optionen in der\n"
-                                        "angegebenen Reihenfolge, dann die Zellen der Zeile von links nach rechts.\n"
-                                        "Die Datei muss jeden angegebenen Wert halten: würden die Regeln des\n"
-                                        "Formulars einen ändern, wird die Zeile abgelehnt (außer mit --adjust).\n"
-                                        "Die Uhr bleibt die der Vorlage, wenn sie nicht angegeben ist.\n"
-                                        "Die CSV-Datei darf UTF-8, Windows-1252 oder UTF-16 (mit BOM) sein, mit\n"
-                                        "Komma, Semikolon oder Tabulator getrennt. Vorhandene Dateien werden nur mit\n"
-                                        "--force ersetzt."));
+    parser.setApplicationDescription(
+        tr("Eine Projektdatei je Zeile einer CSV-Datei schreiben: alle oder keine.\n"
+           "Jede Zeile geht von der Vorlage aus; dann gelten die Werte-Optionen in der\n"
+           "angegebenen Reihenfolge, dann die Zellen der Zeile von links nach rechts.\n"
+           "Die Datei muss jeden angegebenen Wert halten: würden die Regeln des\n"
+           "Formulars einen ändern, wird die Zeile abgelehnt (außer mit --adjust).\n"
+           "Die Uhr bleibt die der Vorlage, wenn sie nicht angegeben ist.\n"
+           "Die CSV-Datei darf UTF-8, Windows-1252 oder UTF-16 (mit BOM) sein, mit\n"
+           "Komma, Semikolon oder Tabulator getrennt; - liest sie von der Standardeingabe.\n"
+           "Vorhandene Dateien werden nur mit --force ersetzt, mit --skip-existing\n"
+           "übergangen."));
     parser.addPositionalArgument(arguments.at(1), tr("Der Befehl."));
     parser.addPositionalArgument(QStringLiteral("CSV"),
                                  tr("Kopfzeile mit der Spalte file (oder Datei) und den Werte-Optionen ohne --\n"
-                                    "oder den Namen, die show zeigt."));
+                                    "oder den Namen, die show zeigt; - für die Standardeingabe."));
     parser.addOption(templateOption);
     parser.addOption(outDirOption);
     parser.addOption(forceOption);
