@@ -11,6 +11,7 @@
 #include "cardtool/Console.h"
 #include "cardtool/GivenValues.h"
 #include "cardtool/ParameterText.h"
+#include "params/DeviceText.h"
 #include "params/FormModel.h"
 #include "params/SafeFileAccess.h"
 
@@ -220,6 +221,19 @@ QCommandLineOption CardTool::adjustOption()
 void CardTool::refuseContradiction()
 {
     console.err(tr("Keine Datei geschrieben; --adjust übernimmt, was die Regeln des Formulars daraus machen."));
+}
+
+QString CardTool::controlCharacterLeft(const FormModel &form)
+{
+    for (const FormField field : {FormField::Name, FormField::Place}) {
+        const QString text = form.text(field);
+        const int at = DeviceText::controlAt(text);
+        if (at >= 0)
+            return tr("%1 \"%2\" enthält ein Steuerzeichen (%3)")
+                .arg(ParameterText::fieldLabel(field), ParameterText::escaped(text),
+                     ParameterText::escaped(text.mid(at, 1)));
+    }
+    return QString();
 }
 
 void CardTool::warnOfClock(const FormModel &form)

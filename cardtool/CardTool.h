@@ -110,6 +110,11 @@ private:
     // One value option's text: Success, or the exit code of a value that
     // was refused (already said).
     int parseValue(const QString &name, const QString &text, ValueOptions::Change *change);
+    // The first name or place the form holds that has a control
+    // character, as "Gerätename \"a\\tb\" enthält ein Steuerzeichen (\\t)";
+    // empty when there is none. Given texts are refused while parsing; this
+    // finds one that came from a file, so that no block is written with it.
+    static QString controlCharacterLeft(const FormModel &form);
     // Says on standard error when the clock the form holds is far from now.
     void warnOfClock(const FormModel &form);
     // Whether path is a folder; says why not ("Ordner fehlt", "ist kein

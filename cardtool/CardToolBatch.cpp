@@ -339,6 +339,11 @@ int CardTool::batch(const BatchRun &run)
             for (const QString &line : outcome.notes)
                 notes << where + QStringLiteral(", ") + line;
         }
+        // Cells and options with control characters were refused; one left
+        // now came from the template, and no file gets it.
+        const QString control = controlCharacterLeft(form);
+        if (!control.isEmpty())
+            errors << tr("%1: aus der Vorlage: %2").arg(where, control);
         planned.append({target, form.build().toByteArray(), exists});
     }
     if (!errors.isEmpty()) {

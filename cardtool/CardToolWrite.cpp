@@ -3,6 +3,7 @@
 #include "cardtool/CardTool.h"
 
 #include "cardtool/CardFile.h"
+#include "cardtool/Console.h"
 #include "params/FormModel.h"
 
 int CardTool::runNew(const QStringList &arguments)
@@ -78,6 +79,12 @@ int CardTool::write(const QString &source, const QString &target, const QVector<
     const int applied = applyChanges(form, changes, adjust);
     if (applied != Success)
         return applied;
+    const QString control = controlCharacterLeft(form);
+    if (!control.isEmpty()) {
+        tell(source.isEmpty() ? target : source, tr("%1; --name oder --place setzt einen neuen Text").arg(control));
+        console.err(tr("Keine Datei geschrieben."));
+        return Finding;
+    }
     if (clockWarning)
         warnOfClock(form);
     // A card file for an older device stays one, as the window's

@@ -959,6 +959,42 @@ private slots:
         QCOMPARE(QDir(work.path()).entryList(QDir::Files), QStringList());
     }
 
+    // A control character that came from a file (an older tool wrote it)
+    // reaches no written block: set and batch refuse to carry it on, and
+    // a new name or place replaces it.
+    void controlCharactersFromFiles()
+    {
+        QTemporaryDir work;
+        QByteArray tab = defaultBlock();
+        putText(tab, 448, 48, "a\tb");
+        const QString project = work.filePath("tab.dat");
+        QVERIFY(writeBytes(project, tab));
+
+        const Result set = runTool({"set", project, "--min-temp", "7"});
+        QCOMPARE(set.err, (QStringList{project
+                                           + ": Gerätename \"a\\tb\" enthält ein Steuerzeichen (\\t); --name "
+                                             "oder --place setzt einen neuen Text",
+                                       "Keine Datei geschrieben."}));
+        QCOMPARE(set.exitCode, 1);
+        QCOMPARE(readBytes(project), tab);
+
+        QVERIFY(writeBytes(work.filePath("rows.csv"), "file;min-temp;name\na.dat;7;\nb.dat;8;B\n"));
+        const Result batch =
+            runTool({"batch", work.filePath("rows.csv"), "--template", project, "--out-dir", work.filePath("out")});
+        QCOMPARE(batch.err, (QStringList{work.filePath("rows.csv")
+                                             + ": Zeile 2: aus der Vorlage: Gerätename \"a\\tb\" enthält ein "
+                                               "Steuerzeichen (\\t)",
+                                         "Keine Datei geschrieben."}));
+        QCOMPARE(batch.exitCode, 1);
+        QVERIFY(!QFileInfo::exists(work.filePath("out")));
+
+        const Result renamed = runTool({"set", project, "--name", "Neu"});
+        QCOMPARE(renamed.exitCode, 0);
+        QByteArray expected = defaultBlock();
+        putText(expected, 448, 48, "Neu");
+        QCOMPARE(readBytes(project), expected);
+    }
+
     void setToOtherFile()
     {
         const QString source = path("source.dat");
