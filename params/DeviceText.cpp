@@ -70,10 +70,14 @@ QString DeviceText::plain(const QString &text)
     result.reserve(text.size());
     for (const uint c : text.toUcs4()) {
         const char *equivalent = c > 0xFF ? equivalentOf(c) : nullptr;
-        if (equivalent)
+        if (equivalent) {
             result += QLatin1String(equivalent);
-        else
-            result += QString::fromUcs4(&c, 1);
+        } else if (QChar::requiresSurrogates(c)) {
+            result += QChar(char16_t(QChar::highSurrogate(c)));
+            result += QChar(char16_t(QChar::lowSurrogate(c)));
+        } else {
+            result += QChar(char16_t(c));
+        }
     }
     return result;
 }
