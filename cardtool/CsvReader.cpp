@@ -1,5 +1,6 @@
 #include "cardtool/CsvReader.h"
 
+#include <QRegularExpression>
 #include <QtEndian>
 
 namespace {
@@ -124,12 +125,20 @@ bool CsvReader::parse(const QString &given, QVector<Record> *records, QString *e
     // for it, so it counts as none.
     QChar separator;
     const int firstEnd = text.indexOf(QLatin1Char('\n'));
-    QString first = text.left(firstEnd < 0 ? text.size() : firstEnd).trimmed();
-    if (first.startsWith(QLatin1Char('"')) && first.endsWith(QLatin1Char('"')) && first.size() >= 2)
-        first = first.mid(1, first.size() - 2);
-    if (first.size() == 5 && first.startsWith(QLatin1String("sep="), Qt::CaseInsensitive)) {
-        separator = first.at(4);
-        text = firstEnd < 0 ? QString() : text.mid(firstEnd + 1);
+    const QString first = text.left(firstEnd < 0 ? text.size() : firstEnd);
+    // Not trimmed: the separator may be a tab. A sheet saved again by a
+    // program that read the line as a cell repeats the separator after it.
+    static const QRegularExpression sepLine(QStringLiteral("^\"?sep=(.)\"?(.*)$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = sepLine.match(first);
+    if (m.hasMatch()) {
+        const QChar named = m.captured(1).at(0);
+        QString rest = m.captured(2);
+        rest.remove(named);
+        if (rest.trimmed().isEmpty()) {
+            separator = named;
+            text = firstEnd < 0 ? QString() : text.mid(firstEnd + 1);
+        }
     }
     if (separator.isNull())
         separator = separatorOf(text);

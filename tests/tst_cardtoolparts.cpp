@@ -94,6 +94,11 @@ private slots:
             << "sep=,\r\nfile;name,place\r\nx;1,2\r\n"
             << QStringList{"1|file;name|place", "2|x;1|2"};
         QTest::newRow("quoted sep= line") << "\"sep=;\"\nfile,a;b\n" << QStringList{"1|file,a|b"};
+        QTest::newRow("sep= naming the tab") << "sep=\t\r\nfile;x\ta\r\n" << QStringList{"1|file;x|a"};
+        QTest::newRow("sep= line saved again as a row of cells") << "sep=;;;\nfile,x;a;b\n"
+                                                                 << QStringList{"1|file,x|a|b"};
+        QTest::newRow("a first cell that only starts with sep= is a row") << "sep=;x\nfile;a\n"
+                                                                          << QStringList{"1|sep=|x", "2|file|a"};
         QTest::newRow("blank and title rows above the header decide no separator")
             << "\nListe 2024\nfile;name;place\nx;a,b;c\n"
             << QStringList{"2|Liste 2024", "3|file|name|place", "4|x|a,b|c"};
