@@ -9,7 +9,9 @@
 
 #include "cardtool/CardFile.h"
 #include "cardtool/Console.h"
+#include "cardtool/GivenValues.h"
 #include "cardtool/ParameterText.h"
+#include "params/DeviceText.h"
 #include "params/FormModel.h"
 #include "params/SafeFileAccess.h"
 
@@ -53,21 +55,25 @@ int CardTool::runOverview(const QStringList &arguments)
     QCommandLineParser parser;
     startParser(parser);
     parser.setApplicationDescription(
-        tr("Zeigt, prüft und schreibt Parameter Dateien und SD-Karten-Dateien des TAUVO.\n"
+        tr("Zeigt, prüft und schreibt Parameterdateien und SD-Karten-Dateien des TAUVO.\n"
            "\n"
            "Befehle:\n"
-           "  show DATEI... [--json]          Parameter von Dateien anzeigen\n"
+           "  show DATEI... [--json|--csv]    Parameter von Dateien anzeigen\n"
            "  check DATEI... [--json] [-q]    prüfen, was das Programm beim Öffnen ändern würde\n"
            "  new AUSGABE [Werte]             Projektdatei aus den eingebauten Parametern\n"
            "  set DATEI [Werte] [-o AUSGABE]  Werte einer Projektdatei ändern\n"
            "  card PROJEKT LAUFWERK [--rev02] [--clock now|keep|ZEIT]\n"
            "                                  TAUVOSET.DAT auf die SD-Karte schreiben\n"
-           "  batch CSV --out-dir ORDNER [--template DATEI] [--force] [Werte]\n"
+           "  batch CSV --out-dir ORDNER [--template DATEI] [--force|--skip-existing]\n"
+           "        [--dry-run] [--adjust] [--ignore-column TITEL] [Werte]\n"
            "                                  eine Projektdatei je Zeile einer CSV-Datei\n"
            "\n"
            "new und card stellen die Uhr auf jetzt, wenn --clock fehlt; set und batch\n"
            "lassen sie, wie sie ist.\n"
-           "- steht für die Standardeingabe (show, check) oder die Standardausgabe (new, set -o).\n"
+           "Zusammen angegebene Werte müssen so in der Datei stehen, sonst wird nichts\n"
+           "geschrieben; --adjust übernimmt, was die Regeln des Formulars daraus machen.\n"
+           "- steht für die Standardeingabe (show, check, batch) oder die Standardausgabe\n"
+           "(new, set -o).\n"
            "Exit-Status: 0 Erfolg, 1 Befund oder abgelehnte Eingabe, 2 falscher Aufruf oder\n"
            "nicht lesbare bzw. nicht schreibbare Datei.\n"
            "tauvo-card BEFEHL --help zeigt die Optionen eines Befehls."));
@@ -180,12 +186,54 @@ int CardTool::parseValue(const QString &name, const QString &text, ValueOptions:
     return Success;
 }
 
-void CardTool::applyChanges(FormModel &form, const QVector<ValueOptions::Change> &changes)
+int CardTool::applyChanges(FormModel &form, const QVector<ValueOptions::Change> &changes, bool adjust)
 {
-    for (const ValueOptions::Change &change : changes) {
-        for (const QString &line : ValueOptions::apply(form, change))
-            console.err(QStringLiteral("--%1: %2").arg(change.option, line));
+    if (adjust) {
+        for (const ValueOptions::Change &change : changes) {
+            for (const QString &line : ValueOptions::apply(form, change))
+                console.err(QStringLiteral("--%1: %2").arg(change.option, line));
+        }
+        return Success;
     }
+    QVector<GivenValues::Given> given;
+    for (const ValueOptions::Change &change : changes)
+        given.append({change, QStringLiteral("--") + change.option});
+    const GivenValues::Outcome outcome = GivenValues::apply(form, {}, given);
+    for (const QString &line : outcome.refused)
+        console.err(line);
+    if (!outcome.refused.isEmpty()) {
+        refuseContradiction();
+        return Finding;
+    }
+    for (const QString &line : outcome.notes)
+        console.err(line);
+    return Success;
+}
+
+QCommandLineOption CardTool::adjustOption()
+{
+    return QCommandLineOption(QStringLiteral("adjust"),
+                              tr("Werte wie im Formular nacheinander setzen und behalten, was die Regeln daraus "
+                                 "machen (verschobene Grenzwerte, Intervallregel, gekürzte Texte), statt "
+                                 "abzulehnen."));
+}
+
+void CardTool::refuseContradiction()
+{
+    console.err(tr("Keine Datei geschrieben; --adjust übernimmt, was die Regeln des Formulars daraus machen."));
+}
+
+QString CardTool::controlCharacterLeft(const FormModel &form)
+{
+    for (const FormField field : {FormField::Name, FormField::Place}) {
+        const QString text = form.text(field);
+        const int at = DeviceText::controlAt(text);
+        if (at >= 0)
+            return tr("%1 \"%2\" enthält ein Steuerzeichen (%3)")
+                .arg(ParameterText::fieldLabel(field), ParameterText::escaped(text),
+                     ParameterText::escaped(text.mid(at, 1)));
+    }
+    return QString();
 }
 
 void CardTool::warnOfClock(const FormModel &form)
@@ -206,10 +254,19 @@ bool CardTool::folderReady(const QString &path, bool creatable, bool *missing)
         tell(path, tr("ist kein Ordner"));
         return false;
     }
-    if (creatable && QFileInfo(folder.absolutePath()).isDir()) {
+    const QFileInfo parent(folder.absolutePath());
+    if (creatable && parent.isDir()) {
         if (missing)
             *missing = true;
         return true;
+    }
+    // Only the last folder of the path is made: say why this one is not.
+    if (creatable) {
+        tell(path,
+             parent.exists()
+                 ? tr("Ordner fehlt und wird nicht angelegt, weil %1 kein Ordner ist").arg(shownPath(parent.filePath()))
+                 : tr("Ordner fehlt und wird nicht angelegt, weil auch %1 fehlt").arg(shownPath(parent.filePath())));
+        return false;
     }
     tell(path, tr("Ordner fehlt"));
     return false;

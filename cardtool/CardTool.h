@@ -54,9 +54,10 @@ private:
     int runBatch(const QStringList &arguments);
 
     int show(const QStringList &paths, bool json);
+    int showCsv(const QStringList &paths);
     int check(const QStringList &paths, bool json, bool quiet);
     int write(const QString &source, const QString &target, const QVector<ValueOptions::Change> &changes,
-              bool warnOfClock);
+              bool warnOfClock, bool adjust);
     int card(const QString &project, const QString &drive, bool rev02, const ValueOptions::Change &clock);
     struct BatchRun
     {
@@ -65,6 +66,10 @@ private:
         QString outDir;
         QVector<ValueOptions::Change> options;
         bool force = false;
+        bool adjust = false; // the form's rules may change given values
+        QStringList ignoredColumns;
+        bool dryRun = false;       // say what would change, write nothing
+        bool skipExisting = false; // write only the files that are missing
     };
     int batch(const BatchRun &run);
 
@@ -89,14 +94,27 @@ private:
     CardFile readInput(const QString &path);
     // writeBlock(), or standard output for "-".
     bool writeOutput(const QString &path, const QByteArray &bytes);
-    // Applies value options in order; their adjustments go to standard error.
-    void applyChanges(FormModel &form, const QVector<ValueOptions::Change> &changes);
+    // Applies value options in order. With adjust, as a user would move
+    // the controls, every adjustment on standard error; without, as one
+    // statement that the form must keep whole. Success, or Finding when a
+    // given value would not be kept (said, with the hint to --adjust).
+    int applyChanges(FormModel &form, const QVector<ValueOptions::Change> &changes, bool adjust);
+    // The option that lets the form's rules change given values.
+    static QCommandLineOption adjustOption();
+    // Says why a file is not written when given values contradict each
+    // other.
+    void refuseContradiction();
     // Collects the value options in the order they were given: Success,
     // or the exit code of a value that was refused (already said).
     int valueChanges(const QCommandLineParser &parser, QVector<ValueOptions::Change> *changes);
     // One value option's text: Success, or the exit code of a value that
     // was refused (already said).
     int parseValue(const QString &name, const QString &text, ValueOptions::Change *change);
+    // The first name or place the form holds that has a control
+    // character, as "Gerätename \"a\\tb\" enthält ein Steuerzeichen (\\t)";
+    // empty when there is none. Given texts are refused while parsing; this
+    // finds one that came from a file, so that no block is written with it.
+    static QString controlCharacterLeft(const FormModel &form);
     // Says on standard error when the clock the form holds is far from now.
     void warnOfClock(const FormModel &form);
     // Whether path is a folder; says why not ("Ordner fehlt", "ist kein
@@ -124,6 +142,9 @@ private:
     int readBatchFile(const QString &csv, QVector<CsvReader::Record> *records);
     // Decodes a batch file, saying on standard error when it was not UTF-8.
     bool decodeCsv(const QString &csv, const QByteArray &bytes, QString *text, QString *error);
+    // One file of a dry run on standard output: new, kept, unchanged, or
+    // each field that would change ("path: min. Raumtemperatur 18 → 21 °C").
+    void dryRunReport(const QString &target, const QByteArray &bytes, bool skipped);
     // Writes every file of a batch or none, and says which were put in
     // place when a rename failed halfway.
     int writeBatch(FileBatch &outputs, bool *wroteAny);

@@ -4,11 +4,14 @@
 #include "cardtool/CardTool.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 
 #include "cardtool/CardFile.h"
 #include "cardtool/Console.h"
+#include "cardtool/GivenValues.h"
 #include "cardtool/ParameterText.h"
 #include "cardtool/StopSignals.h"
 #include "params/FileBatch.h"
@@ -42,14 +45,53 @@ struct Columns
 {
     int file = -1;
     QStringList options; // per column; FileColumn for the file's
+    QStringList titles;  // per column, as the sheet writes them
 };
 
-Columns columnsOf(const CsvReader::Record &header, QStringList *errors)
+// A column as the spreadsheet names it: A to Z, then AA, AB, ...
+QString columnLetter(int index)
+{
+    QString letters;
+    for (int n = index + 1; n > 0; n = (n - 1) / 26)
+        letters.prepend(QChar('A' + (n - 1) % 26));
+    return letters;
+}
+
+// A cell's column as the user finds it in the sheet: its letter and its
+// title as written.
+QString columnName(const Columns &columns, int index)
+{
+    return CardTool::tr("Spalte %1 „%2“").arg(columnLetter(index), ParameterText::escaped(columns.titles.at(index)));
+}
+
+// A column the batch leaves out: a notes column ("Bemerkung", "Mieter")
+// the user named with --ignore-column, or whose title starts with "#".
+const QLatin1String IgnoredColumn("#");
+
+bool ignored(const QString &title, const QStringList &ignoredTitles)
+{
+    if (title.startsWith(QLatin1Char('#')))
+        return true;
+    for (const QString &t : ignoredTitles) {
+        if (title.compare(t.trimmed(), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+Columns columnsOf(const CsvReader::Record &header, const QStringList &ignoredTitles, QStringList *errors)
 {
     Columns columns;
-    QSet<QString> seen;
+    QHash<QString, int> seen; // option -> column
+    bool unknown = false;
     for (int i = 0; i < header.fields.size(); ++i) {
         const QString title = header.fields.at(i).trimmed();
+        columns.titles << title;
+        const QString where = CardTool::tr("Zeile %1, %2").arg(header.line).arg(columnName(columns, i));
+        if (ignored(title, ignoredTitles)) {
+            columns.options << IgnoredColumn;
+            continue;
+        }
         const QString option = isFileTitle(title) ? QString(FileColumn) : ValueOptions::optionForTitle(title);
         columns.options << option;
         if (option.isEmpty()) {
@@ -57,22 +99,38 @@ Columns columnsOf(const CsvReader::Record &header, QStringList *errors)
             for (const char *name : FileTitles)
                 known << QLatin1String(name);
             known << ValueOptions::titles();
-            *errors << CardTool::tr("Zeile %1: unbekannte Spalte \"%2\"; bekannt sind: %3")
-                           .arg(header.line)
-                           .arg(ParameterText::escaped(title), known.join(QStringLiteral(", ")));
+            *errors
+                << CardTool::tr("%1: unbekannte Spalte; bekannt sind: %2").arg(where, known.join(QStringLiteral(", ")));
+            unknown = true;
             continue;
         }
         if (seen.contains(option))
-            *errors << CardTool::tr("Zeile %1: Spalte \"%2\" kommt doppelt vor")
-                           .arg(header.line)
-                           .arg(ParameterText::escaped(title));
-        seen.insert(option);
+            *errors
+                << CardTool::tr("%1: dieselbe Einstellung wie %2").arg(where, columnName(columns, seen.value(option)));
+        else
+            seen.insert(option, i);
         if (option == FileColumn)
             columns.file = i;
     }
+    if (unknown)
+        *errors << CardTool::tr("--ignore-column TITEL oder ein # vor dem Titel lässt eine Spalte aus.");
     if (columns.file < 0)
         *errors << CardTool::tr("Zeile %1: die Spalte \"file\" fehlt").arg(header.line);
     return columns;
+}
+
+// The header: the first record with a file column, so that a sheet's
+// title and blank rows above it are passed over; the first record when
+// none has one (its columns are then refused with their reasons).
+int headerIndex(const QVector<CsvReader::Record> &records)
+{
+    for (int r = 0; r < records.size(); ++r) {
+        for (const QString &field : records.at(r).fields) {
+            if (isFileTitle(field.trimmed()))
+                return r;
+        }
+    }
+    return 0;
 }
 
 } // namespace
@@ -85,24 +143,43 @@ int CardTool::runBatch(const QStringList &arguments)
                                             tr("Projektdatei, von der jede Zeile ausgeht; ohne sie die eingebauten "
                                                "Parameter."),
                                             tr("DATEI"));
-    const QCommandLineOption outDirOption(QStringLiteral("out-dir"),
-                                          tr("Ordner für die neuen Projektdateien; fehlt er, wird er angelegt."),
-                                          tr("ORDNER"));
+    const QCommandLineOption outDirOption(
+        QStringLiteral("out-dir"),
+        tr("Ordner für die neuen Projektdateien; fehlt er, wird er angelegt, wenn der Ordner "
+           "darüber besteht."),
+        tr("ORDNER"));
     const QCommandLineOption forceOption(QStringLiteral("force"), tr("Vorhandene Dateien ersetzen."));
-    parser.setApplicationDescription(tr("Eine Projektdatei je Zeile einer CSV-Datei schreiben: alle oder keine.\n"
-                                        "Jede Zeile geht von der Vorlage aus; dann gelten die Werte-Optionen in der\n"
-                                        "angegebenen Reihenfolge, dann die Zellen der Zeile von links nach rechts.\n"
-                                        "Die Uhr bleibt die der Vorlage, wenn sie nicht angegeben ist.\n"
-                                        "Die CSV-Datei darf UTF-8, Windows-1252 oder UTF-16 (mit BOM) sein, mit\n"
-                                        "Komma, Semikolon oder Tabulator getrennt. Vorhandene Dateien werden nur mit\n"
-                                        "--force ersetzt."));
+    const QCommandLineOption adjust = adjustOption();
+    const QCommandLineOption dryRunOption(QStringLiteral("dry-run"),
+                                          tr("Nichts schreiben, nur je Datei zeigen, was sich ändern würde."));
+    const QCommandLineOption skipOption(QStringLiteral("skip-existing"),
+                                        tr("Nur fehlende Dateien schreiben; vorhandene bleiben, wie sie sind."));
+    const QCommandLineOption ignoreOption(QStringLiteral("ignore-column"),
+                                          tr("Diese Spalte auslassen (Notizen, Mieter, ...); mehrfach möglich. "
+                                             "Spalten, deren Titel mit # beginnt, bleiben immer außen vor."),
+                                          tr("TITEL"));
+    parser.setApplicationDescription(
+        tr("Eine Projektdatei je Zeile einer CSV-Datei schreiben: alle oder keine.\n"
+           "Jede Zeile geht von der Vorlage aus; dann gelten die Werte-Optionen in der\n"
+           "angegebenen Reihenfolge, dann die Zellen der Zeile von links nach rechts.\n"
+           "Die Datei muss jeden angegebenen Wert halten: würden die Regeln des\n"
+           "Formulars einen ändern, wird die Zeile abgelehnt (außer mit --adjust).\n"
+           "Die Uhr bleibt die der Vorlage, wenn sie nicht angegeben ist.\n"
+           "Die CSV-Datei darf UTF-8, Windows-1252 oder UTF-16 (mit BOM) sein, mit\n"
+           "Komma, Semikolon oder Tabulator getrennt; - liest sie von der Standardeingabe.\n"
+           "Vorhandene Dateien werden nur mit --force ersetzt, mit --skip-existing\n"
+           "übergangen."));
     parser.addPositionalArgument(arguments.at(1), tr("Der Befehl."));
     parser.addPositionalArgument(QStringLiteral("CSV"),
                                  tr("Kopfzeile mit der Spalte file (oder Datei) und den Werte-Optionen ohne --\n"
-                                    "oder den Namen, die show zeigt."));
+                                    "oder den Namen, die show zeigt; - für die Standardeingabe."));
     parser.addOption(templateOption);
     parser.addOption(outDirOption);
     parser.addOption(forceOption);
+    parser.addOption(adjust);
+    parser.addOption(ignoreOption);
+    parser.addOption(dryRunOption);
+    parser.addOption(skipOption);
     parser.addOptions(ValueOptions::options());
     QStringList args;
     const int parsed = parseCommand(parser, arguments, &args);
@@ -120,6 +197,12 @@ int CardTool::runBatch(const QStringList &arguments)
     run.templatePath = parser.value(templateOption);
     run.outDir = parser.value(outDirOption);
     run.force = parser.isSet(forceOption);
+    run.adjust = parser.isSet(adjust);
+    run.ignoredColumns = parser.values(ignoreOption);
+    run.dryRun = parser.isSet(dryRunOption);
+    run.skipExisting = parser.isSet(skipOption);
+    if (run.force && run.skipExisting)
+        return usageError(tr("--force und --skip-existing schließen einander aus."));
     return batch(run);
 }
 
@@ -143,8 +226,12 @@ int CardTool::batch(const BatchRun &run)
         return read;
 
     QStringList errors;
-    const CsvReader::Record header = records.takeFirst();
-    const Columns columns = columnsOf(header, &errors);
+    const int headerAt = headerIndex(records);
+    const CsvReader::Record header = records.at(headerAt);
+    records.remove(0, headerAt + 1);
+    if (header.line > 1)
+        tell(run.csv, tr("Kopfzeile in Zeile %1; die Zeilen darüber übersprungen").arg(header.line));
+    const Columns columns = columnsOf(header, run.ignoredColumns, &errors);
     if (!errors.isEmpty()) {
         for (const QString &e : qAsConst(errors))
             tell(run.csv, e);
@@ -158,11 +245,26 @@ int CardTool::batch(const BatchRun &run)
     FormModel start;
     if (!run.templatePath.isEmpty())
         reportOpening(run.templatePath, templateFile.block(), start);
-    applyChanges(start, run.options);
+    const int applied = applyChanges(start, run.options, run.adjust);
+    if (applied != Success)
+        return applied;
+    // Without --adjust the options stay in force on every row unless a
+    // cell sets the same field.
+    QVector<GivenValues::Given> optionValues;
+    for (const ValueOptions::Change &change : run.options)
+        optionValues.append({change, QStringLiteral("--") + change.option});
+    bool contradiction = false;
 
     FileBatch outputs;
-    QSet<QString> names;
+    QHash<QString, int> names; // file -> row
     QStringList existing;
+    struct Planned
+    {
+        QString target;
+        QByteArray bytes;
+        bool exists;
+    };
+    QVector<Planned> planned;
     bool unwritable = false;
     QStringList notes;
     for (const CsvReader::Record &row : qAsConst(records)) {
@@ -172,9 +274,10 @@ int CardTool::batch(const BatchRun &run)
             continue;
         }
         const QString name = row.fields.at(columns.file).trimmed();
+        const QString fileCell = where + QStringLiteral(", ") + columnName(columns, columns.file);
         if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")
             || name.contains(QLatin1Char('/'))) {
-            errors << tr("%1: \"%2\" ist kein Dateiname im Ausgabeordner").arg(where, ParameterText::escaped(name));
+            errors << tr("%1: \"%2\" ist kein Dateiname im Ausgabeordner").arg(fileCell, ParameterText::escaped(name));
             continue;
         }
         const QString target = QDir(run.outDir).filePath(name);
@@ -190,49 +293,78 @@ int CardTool::batch(const BatchRun &run)
             }
         }
         if (names.contains(name)) {
-            errors << tr("%1: die Datei \"%2\" steht schon in einer früheren Zeile")
-                          .arg(where, ParameterText::escaped(name));
+            errors << tr("%1: die Datei \"%2\" steht schon in Zeile %3")
+                          .arg(fileCell, ParameterText::escaped(name))
+                          .arg(names.value(name));
             continue;
         }
-        names.insert(name);
+        names.insert(name, row.line);
         const QFileInfo present(target);
-        if (present.exists() || present.isSymLink())
+        const bool exists = present.exists() || present.isSymLink();
+        if (exists)
             existing << target;
 
-        QVector<ValueOptions::Change> changes;
+        QVector<GivenValues::Given> changes;
         bool rowOk = true;
         for (int i = 0; i < row.fields.size(); ++i) {
             const QString value = row.fields.at(i);
-            if (i == columns.file || value.isEmpty())
+            if (i == columns.file || value.isEmpty() || columns.options.at(i) == IgnoredColumn)
                 continue;
             ValueOptions::Change change;
             QString parseError;
-            if (ValueOptions::parse(columns.options.at(i), value, &change, &parseError) != ValueOptions::Accepted) {
-                errors << where + QStringLiteral(": ") + parseError;
+            if (ValueOptions::parse(columns.options.at(i), value, &change, &parseError, false)
+                != ValueOptions::Accepted) {
+                errors << QStringLiteral("%1, %2: %3").arg(where, columnName(columns, i), parseError);
                 rowOk = false;
                 continue;
             }
-            changes.append(change);
+            changes.append({change, columnName(columns, i)});
         }
         if (!rowOk)
             continue;
 
         FormModel form = start;
-        for (const ValueOptions::Change &change : qAsConst(changes)) {
-            for (const QString &line : ValueOptions::apply(form, change))
-                notes << QStringLiteral("%1: %2: %3").arg(where, change.option, line);
+        if (run.adjust) {
+            for (const GivenValues::Given &given : qAsConst(changes)) {
+                for (const QString &line : ValueOptions::apply(form, given.change))
+                    notes << QStringLiteral("%1: %2: %3").arg(where, given.change.option, line);
+            }
+        } else {
+            // The row as one statement: the file holds what it says, or
+            // the row is refused with every value the rules would change.
+            const GivenValues::Outcome outcome = GivenValues::apply(form, optionValues, changes);
+            for (const QString &line : outcome.refused)
+                errors << where + QStringLiteral(", ") + line;
+            contradiction = contradiction || !outcome.refused.isEmpty();
+            for (const QString &line : outcome.notes)
+                notes << where + QStringLiteral(", ") + line;
         }
-        outputs.add(target, form.build().toByteArray());
+        // Cells and options with control characters were refused; one left
+        // now came from the template, and no file gets it.
+        const QString control = controlCharacterLeft(form);
+        if (!control.isEmpty())
+            errors << tr("%1: aus der Vorlage: %2").arg(where, control);
+        planned.append({target, form.build().toByteArray(), exists});
     }
     if (!errors.isEmpty()) {
         for (const QString &e : qAsConst(errors))
             tell(run.csv, e);
-        console.err(tr("Keine Datei geschrieben."));
+        if (contradiction && !unwritable)
+            refuseContradiction();
+        else
+            console.err(tr("Keine Datei geschrieben."));
         return unwritable ? Failure : Finding;
+    }
+    if (run.dryRun) {
+        for (const QString &note : qAsConst(notes))
+            tell(run.csv, note);
+        for (const Planned &p : qAsConst(planned))
+            dryRunReport(p.target, p.bytes, p.exists && run.skipExisting);
+        return Success;
     }
     // A second run of the same sheet must not undo what was changed by
     // hand since the first.
-    if (!existing.isEmpty() && !run.force) {
+    if (!existing.isEmpty() && !run.force && !run.skipExisting) {
         for (const QString &path : qAsConst(existing))
             tell(path, tr("besteht schon"));
         console.err(tr("Keine Datei geschrieben; --force ersetzt vorhandene Dateien."));
@@ -240,6 +372,17 @@ int CardTool::batch(const BatchRun &run)
     }
     for (const QString &note : qAsConst(notes))
         tell(run.csv, note);
+    int toWrite = 0;
+    for (const Planned &p : qAsConst(planned)) {
+        if (p.exists && run.skipExisting)
+            continue;
+        outputs.add(p.target, p.bytes);
+        ++toWrite;
+    }
+    if (run.skipExisting && !existing.isEmpty())
+        console.err(tr("Übersprungen, weil schon vorhanden: %1").arg(existing.size()));
+    if (toWrite == 0)
+        return Success;
     // From here on Ctrl+C stops between two files, and the batch takes
     // its temporaries (and, without --force, its new files) with it.
     StopSignals stop;
@@ -266,13 +409,64 @@ int CardTool::batch(const BatchRun &run)
     return result;
 }
 
+void CardTool::dryRunReport(const QString &target, const QByteArray &bytes, bool skipped)
+{
+    const QString shown = shownPath(target);
+    const QFileInfo present(target);
+    if (!present.exists() && !present.isSymLink()) {
+        console.out(tr("%1: neu").arg(shown));
+        return;
+    }
+    if (skipped) {
+        console.out(tr("%1: besteht, bleibt (--skip-existing)").arg(shown));
+        return;
+    }
+    const CardFile old = CardFile::read(target);
+    if (!old.accepted()) {
+        console.out(tr("%1: ersetzt eine Datei, die keine Projektdatei ist").arg(shown));
+        return;
+    }
+    QStringList lines = ParameterText::differences(old.block(), ParameterBlock::fromBytes(bytes));
+    if (old.status() == CardFile::Legacy)
+        lines.prepend(tr("SD-Karten-Datei für Firmware vor Rev. 02 → Projektdatei"));
+    if (lines.isEmpty()) {
+        console.out(tr("%1: unverändert").arg(shown));
+        return;
+    }
+    for (const QString &line : qAsConst(lines))
+        console.out(shown + QStringLiteral(": ") + line);
+}
+
 int CardTool::readBatchFile(const QString &csv, QVector<CsvReader::Record> *records)
 {
     QByteArray csvBytes;
-    const FileOutcome csvRead = readRegularFile(csv, LargestCsv, &csvBytes);
-    if (!csvRead) {
-        tell(csv, tr("nicht lesbar: %1").arg(csvRead.reason()));
-        return Failure;
+    if (csv == QLatin1String("-")) {
+        // A sheet from a pipe (show --csv | batch -): read up to one byte
+        // past the largest, so that the size is judged as for a file.
+        QFile input;
+        if (!input.open(stdin, QIODevice::ReadOnly)) {
+            tell(csv, tr("nicht lesbar: %1").arg(FileOutcome(FileOutcome::IoError).reason()));
+            return Failure;
+        }
+        while (csvBytes.size() <= LargestCsv) {
+            const QByteArray chunk = input.read(LargestCsv + 1 - csvBytes.size());
+            if (chunk.isEmpty())
+                break;
+            csvBytes += chunk;
+        }
+    } else {
+        const FileOutcome csvRead = readRegularFile(csv, LargestCsv, &csvBytes);
+        if (!csvRead) {
+            tell(csv, tr("nicht lesbar: %1").arg(csvRead.reason()));
+            return Failure;
+        }
+    }
+    // A workbook saved as .ods or .xlsx (a zip archive), or an old .xls:
+    // no text to read, and the user can save the sheet as CSV.
+    if (csvBytes.startsWith("PK\x03\x04") || csvBytes.startsWith("PK\x05\x06")
+        || csvBytes.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")) {
+        tell(csv, tr("ist eine Arbeitsmappe: bitte als CSV speichern"));
+        return Finding;
     }
     if (csvBytes.size() > LargestCsv) {
         tell(csv, tr("abgelehnt: größer als %1 MB").arg(LargestCsv / (1024 * 1024)));

@@ -2,6 +2,8 @@
 
 #include "cardtool/CardTool.h"
 
+#include <QDateTime>
+
 #include "cardtool/Console.h"
 #include "params/CardFilePath.h"
 #include "params/FormModel.h"
@@ -60,5 +62,14 @@ int CardTool::card(const QString &project, const QString &drive, bool rev02, con
 
     const ParameterBlock block = form.build();
     const QByteArray bytes = rev02 ? block.toByteArray() : block.legacyCardVariant().toByteArray();
-    return writeBlock(cardFilePath(drive), bytes, FixedName) ? Success : Failure;
+    const QString target = cardFilePath(drive);
+    if (!writeBlock(target, bytes, FixedName))
+        return Failure;
+    // Which card got what: the line to check before the card goes into
+    // the device.
+    console.out(tr("%1: geschrieben aus %2, Variante %3, Uhr %4")
+                    .arg(shownPath(target), shownPath(project),
+                         rev02 ? tr("Rev. 02 (TAUVOSETV30)") : tr("vor Rev. 02 (TAUVOSETV20)"),
+                         QDateTime(form.date(), form.time()).toString(QStringLiteral("dd.MM.yyyy HH:mm"))));
+    return Success;
 }

@@ -2,6 +2,7 @@
 
 #include "cardtool/CardTool.h"
 
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -21,12 +22,20 @@ int CardTool::runShow(const QStringList &arguments)
     parser.addPositionalArgument(arguments.at(1), tr("Der Befehl."));
     parser.addPositionalArgument(tr("DATEI"), tr("Projektdateien oder TAUVOSET.DAT, - für die Standardeingabe."),
                                  tr("DATEI..."));
+    const QCommandLineOption csvOption(QStringLiteral("csv"),
+                                       tr("Eine Zeile je Datei, mit den Spaltentiteln, die batch liest (show --csv "
+                                          "DATEIEN | batch - --out-dir ORDNER schreibt dieselben Dateien)."));
     parser.addOption(jsonOption);
+    parser.addOption(csvOption);
     QStringList args;
     const int parsed = parseCommand(parser, arguments, &args);
     if (parsed >= 0)
         return parsed;
-    return args.isEmpty() ? wrongCount(arguments.at(1)) : show(args, parser.isSet(jsonOption));
+    if (args.isEmpty())
+        return wrongCount(arguments.at(1));
+    if (parser.isSet(jsonOption) && parser.isSet(csvOption))
+        return usageError(tr("--json und --csv schließen einander aus."));
+    return parser.isSet(csvOption) ? showCsv(args) : show(args, parser.isSet(jsonOption));
 }
 
 int CardTool::runCheck(const QStringList &arguments)
@@ -48,6 +57,23 @@ int CardTool::runCheck(const QStringList &arguments)
         return parsed;
     return args.isEmpty() ? wrongCount(arguments.at(1))
                           : check(args, parser.isSet(jsonOption), parser.isSet(quietOption));
+}
+
+int CardTool::showCsv(const QStringList &paths)
+{
+    int result = Success;
+    console.out(ParameterText::csvHeader());
+    for (const QString &path : paths) {
+        const CardFile file = readInput(path);
+        if (!file.accepted()) {
+            tell(path, file.problem());
+            result = file.status() == CardFile::Unreadable ? Failure : qMax(result, int(Finding));
+            continue;
+        }
+        // The name alone: a batch writes into its output folder.
+        console.out(ParameterText::csvRow(QFileInfo(path).fileName(), file.block()));
+    }
+    return result;
 }
 
 int CardTool::show(const QStringList &paths, bool json)

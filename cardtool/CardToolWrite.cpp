@@ -3,6 +3,7 @@
 #include "cardtool/CardTool.h"
 
 #include "cardtool/CardFile.h"
+#include "cardtool/Console.h"
 #include "params/FormModel.h"
 
 int CardTool::runNew(const QStringList &arguments)
@@ -15,6 +16,7 @@ int CardTool::runNew(const QStringList &arguments)
     parser.addPositionalArgument(arguments.at(1), tr("Der Befehl."));
     parser.addPositionalArgument(tr("AUSGABE"), tr("Die neue Projektdatei, - für die Standardausgabe."));
     parser.addOptions(ValueOptions::options());
+    parser.addOption(adjustOption());
     QStringList args;
     const int parsed = parseCommand(parser, arguments, &args);
     if (parsed >= 0)
@@ -33,7 +35,7 @@ int CardTool::runNew(const QStringList &arguments)
     const int given = valueChanges(parser, &changes);
     if (given != Success)
         return given;
-    return write(QString(), args.first(), changes, true);
+    return write(QString(), args.first(), changes, true, parser.isSet(QStringLiteral("adjust")));
 }
 
 int CardTool::runSet(const QStringList &arguments)
@@ -49,6 +51,7 @@ int CardTool::runSet(const QStringList &arguments)
     parser.addPositionalArgument(tr("DATEI"), tr("Die Projektdatei."));
     parser.addOptions(ValueOptions::options());
     parser.addOption(outputOption);
+    parser.addOption(adjustOption());
     QStringList args;
     const int parsed = parseCommand(parser, arguments, &args);
     if (parsed >= 0)
@@ -60,11 +63,11 @@ int CardTool::runSet(const QStringList &arguments)
     if (given != Success)
         return given;
     const QString target = parser.isSet(outputOption) ? parser.value(outputOption) : args.first();
-    return write(args.first(), target, changes, false);
+    return write(args.first(), target, changes, false, parser.isSet(QStringLiteral("adjust")));
 }
 
 int CardTool::write(const QString &source, const QString &target, const QVector<ValueOptions::Change> &changes,
-                    bool clockWarning)
+                    bool clockWarning, bool adjust)
 {
     FormModel form;
     bool legacy = false;
@@ -73,7 +76,15 @@ int CardTool::write(const QString &source, const QString &target, const QVector<
         if (opened != Success)
             return opened;
     }
-    applyChanges(form, changes);
+    const int applied = applyChanges(form, changes, adjust);
+    if (applied != Success)
+        return applied;
+    const QString control = controlCharacterLeft(form);
+    if (!control.isEmpty()) {
+        tell(source.isEmpty() ? target : source, tr("%1; --name oder --place setzt einen neuen Text").arg(control));
+        console.err(tr("Keine Datei geschrieben."));
+        return Finding;
+    }
     if (clockWarning)
         warnOfClock(form);
     // A card file for an older device stays one, as the window's

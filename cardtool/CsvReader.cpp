@@ -1,5 +1,6 @@
 #include "cardtool/CsvReader.h"
 
+#include <QRegularExpression>
 #include <QtEndian>
 
 namespace {
@@ -47,15 +48,17 @@ int lineOf(const QString &text, int index)
     return line;
 }
 
-// The separator the header line uses most, outside quotes; a comma on a
-// tie, so a header of one column reads as before.
-QChar separatorOf(const QString &header)
+// The separator the header uses most, outside quotes; a comma on a tie,
+// so a header of one column reads as before. The first line that holds
+// any of them decides, so that blank lines or a title without
+// separators above the header do not.
+QChar separatorOf(const QString &text)
 {
     int commas = 0;
     int semicolons = 0;
     int tabs = 0;
     bool quoted = false;
-    for (const QChar c : header) {
+    for (const QChar c : text) {
         if (c == QLatin1Char('"'))
             quoted = !quoted;
         else if (quoted)
@@ -66,6 +69,8 @@ QChar separatorOf(const QString &header)
             ++semicolons;
         else if (c == QLatin1Char('\t'))
             ++tabs;
+        else if (c == QLatin1Char('\n') && commas + semicolons + tabs > 0)
+            break;
     }
     if (tabs > commas && tabs > semicolons)
         return QLatin1Char('\t');
@@ -115,16 +120,35 @@ bool CsvReader::parse(const QString &given, QVector<Record> *records, QString *e
     QString text = given;
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    const int headerEnd = text.indexOf(QLatin1Char('\n'));
-    const QString header = text.left(headerEnd < 0 ? text.size() : headerEnd);
-    const QChar separator = separatorOf(header);
 
-    int line = 1;
+    // Excel's "sep=;" first line names the separator; Excel shows no row
+    // for it, so it counts as none.
+    QChar separator;
+    const int firstEnd = text.indexOf(QLatin1Char('\n'));
+    const QString first = text.left(firstEnd < 0 ? text.size() : firstEnd);
+    // Not trimmed: the separator may be a tab. A sheet saved again by a
+    // program that read the line as a cell repeats the separator after it.
+    static const QRegularExpression sepLine(QStringLiteral("^\"?sep=(.)\"?(.*)$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = sepLine.match(first);
+    if (m.hasMatch()) {
+        const QChar named = m.captured(1).at(0);
+        QString rest = m.captured(2);
+        rest.remove(named);
+        if (rest.trimmed().isEmpty()) {
+            separator = named;
+            text = firstEnd < 0 ? QString() : text.mid(firstEnd + 1);
+        }
+    }
+    if (separator.isNull())
+        separator = separatorOf(text);
+
     Record record;
-    record.line = line;
+    record.line = 1;
     QString field;
     bool quoted = false;
-    int quoteLine = 0;
+    bool fieldStart = true; // a quote opens a quoted field only here
+    int quoteRow = 0;
 
     auto endRecord = [&]() {
         record.fields << field;
@@ -133,8 +157,11 @@ bool CsvReader::parse(const QString &given, QVector<Record> *records, QString *e
             empty = empty && f.trimmed().isEmpty();
         if (!empty)
             records->append(record);
+        const int next = record.line + 1;
         record = Record();
+        record.line = next;
         field.clear();
+        fieldStart = true;
     };
 
     for (int i = 0; i < text.size(); ++i) {
@@ -148,30 +175,32 @@ bool CsvReader::parse(const QString &given, QVector<Record> *records, QString *e
                     quoted = false;
                 }
             } else {
-                if (c == QLatin1Char('\n'))
-                    ++line;
                 field += c;
             }
             continue;
         }
-        if (c == QLatin1Char('"')) {
+        if (c == QLatin1Char('"') && fieldStart) {
             quoted = true;
-            quoteLine = line;
+            fieldStart = false;
+            quoteRow = record.line;
         } else if (c == separator) {
             record.fields << field;
             field.clear();
+            fieldStart = true;
         } else if (c == QLatin1Char('\n')) {
             endRecord();
-            ++line;
-            record.line = line;
         } else {
+            // A quote inside a field that did not start with one is part
+            // of the text (5" Zoll), as spreadsheet programs read it.
             field += c;
+            fieldStart = false;
         }
     }
     if (quoted) {
-        *error = tr("Zeile %1: Anführungszeichen nicht geschlossen").arg(quoteLine);
+        *error = tr("Zeile %1: Anführungszeichen nicht geschlossen").arg(quoteRow);
         return false;
     }
-    endRecord();
+    if (!field.isEmpty() || !record.fields.isEmpty())
+        endRecord();
     return true;
 }

@@ -8,10 +8,12 @@
 #include <QVector>
 
 // Comma-separated values as spreadsheet programs write them: fields in
-// double quotes may hold separators, line breaks and doubled quotes. The
-// separator is the one of comma, semicolon (German spreadsheets) and tab
-// ("Unicode-Text") that the header line uses most, a comma on a tie.
-// Lines may end in LF, CR LF or a lone CR (older Mac programs).
+// double quotes may hold separators, line breaks and doubled quotes; a
+// quote inside a field that does not start with one is text. The
+// separator is the one an Excel "sep=" first line names, else the one of
+// comma, semicolon (German spreadsheets) and tab ("Unicode-Text") that the
+// first line holding any of them uses most, a comma on a tie. Lines may
+// end in LF, CR LF or a lone CR (older Mac programs).
 class CsvReader
 {
     Q_DECLARE_TR_FUNCTIONS(CsvReader)
@@ -19,7 +21,9 @@ class CsvReader
 public:
     struct Record
     {
-        int line = 0; // where the record starts, counted from 1
+        // The spreadsheet's row: records counted from 1, empty ones
+        // included, the "sep=" line not (a quoted line break makes no row).
+        int line = 0;
         QStringList fields;
     };
 

@@ -206,6 +206,97 @@ QString storedText(const ParameterField &f, const ParameterBlock &block)
 
 } // namespace
 
+namespace {
+
+// A cell as spreadsheets quote it: only where the separator, a quote or a
+// line break would otherwise end it.
+QString csvCell(const QString &text)
+{
+    if (!text.contains(QLatin1Char(';')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n'))
+        && !text.contains(QLatin1Char('\r')))
+        return text;
+    QString quoted = text;
+    quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+} // namespace
+
+QString ParameterText::csvHeader()
+{
+    QStringList cells{tr("Datei")};
+    for (const FormField which : BlockLayout::ListOrder) {
+        const ParameterField &f = BlockLayout::of(which);
+        if (f.option)
+            cells << csvCell(BlockLayout::label(f));
+    }
+    return cells.join(QLatin1Char(';'));
+}
+
+QString ParameterText::csvRow(const QString &fileName, const ParameterBlock &block)
+{
+    // Values as a German spreadsheet holds them and a batch reads them
+    // back: numbers without units and with a decimal comma, the interval
+    // as a time, the clock in ISO order, "none" for no correction.
+    const ParameterValues v = block.decode();
+    QStringList cells{csvCell(fileName)};
+    for (const FormField which : BlockLayout::ListOrder) {
+        const ParameterField &f = BlockLayout::of(which);
+        if (!f.option)
+            continue;
+        QString value;
+        switch (f.encoding) {
+        case FieldEncoding::Text:
+            value = v.*f.text;
+            break;
+        case FieldEncoding::ClockDate:
+        case FieldEncoding::ClockTime:
+            value = QStringLiteral("%1-%2-%3 %4:%5")
+                        .arg(v.year, 4, 10, QLatin1Char('0'))
+                        .arg(twoDigits(v.month), twoDigits(v.day), twoDigits(v.hour), twoDigits(v.minute));
+            break;
+        case FieldEncoding::Number: {
+            const int n = v.*f.number;
+            if (f.field == FormField::Hours)
+                value = intervalText(n);
+            else if (f.field == FormField::TimeError && n == f.minimum)
+                value = QStringLiteral("none");
+            else
+                value = QString::number(double(n) / f.stepsPerUnit, 'f', BlockLayout::decimals(f))
+                            .replace(QLatin1Char('.'), QLatin1Char(','));
+            break;
+        }
+        }
+        cells << csvCell(value);
+    }
+    return cells.join(QLatin1Char(';'));
+}
+
+QStringList ParameterText::differences(const ParameterBlock &from, const ParameterBlock &to)
+{
+    QStringList lines;
+    for (const FormField which : BlockLayout::ListOrder) {
+        const ParameterField &f = BlockLayout::of(which);
+        // The clock as one value, as show prints it.
+        auto valueIn = [&f](const ParameterBlock &block) {
+            if (f.encoding == FieldEncoding::ClockDate)
+                return storedText(f, block) + QStringLiteral(" / ")
+                       + storedText(BlockLayout::of(FormField::Time), block);
+            return storedText(f, block);
+        };
+        QString before = valueIn(from);
+        const QString after = valueIn(to);
+        if (before == after)
+            continue;
+        // "18 → 21 °C": the unit once, after the new value.
+        const QString unit = f.encoding == FieldEncoding::Number ? unitOf(f) : QString();
+        if (!unit.isEmpty() && before.endsWith(unit) && after.endsWith(unit))
+            before.chop(unit.size());
+        lines << tr("%1 %2 → %3").arg(BlockLayout::label(f), before, after);
+    }
+    return lines;
+}
+
 QStringList ParameterText::changes(const ParameterBlock &stored, const ParameterBlock &opened,
                                    const QVector<FormAdjustment> &fillChanges, bool keptIsKnown)
 {

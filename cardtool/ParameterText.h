@@ -50,6 +50,17 @@ public:
     static QStringList changes(const ParameterBlock &stored, const ParameterBlock &opened,
                                const QVector<FormAdjustment> &fillChanges, bool keptIsKnown = false);
 
+    // "show --csv": a header with the titles a batch reads (Datei and the
+    // fields' labels), then one row per file with its name and values in
+    // the form a batch takes back unchanged; semicolons, as German
+    // spreadsheets separate.
+    static QString csvHeader();
+    static QString csvRow(const QString &fileName, const ParameterBlock &block);
+
+    // Every field whose value differs between two blocks, in the order
+    // show lists them: "min. Raumtemperatur 18 → 21 °C".
+    static QStringList differences(const ParameterBlock &from, const ParameterBlock &to);
+
     // changes() with the field of every line.
     static QVector<Finding> findings(const ParameterBlock &stored, const ParameterBlock &opened,
                                      const QVector<FormAdjustment> &fillChanges, bool keptIsKnown = false);

@@ -4,6 +4,7 @@
 
 #include "cardtool/ParameterText.h"
 #include "params/BlockLayout.h"
+#include "params/DeviceText.h"
 
 namespace {
 
@@ -148,6 +149,18 @@ QString rangeText(const ParameterField &f)
         .arg(f.maximum / perUnit, 0, 'f', decimals);
 }
 
+// "ganze Grad" or "ganze Prozent" for a field that takes whole units
+// only, as a refusal says it; empty for other fields.
+QString wholeUnits(const ParameterField &f)
+{
+    const QString unit = BlockLayout::unit(f).trimmed();
+    if (unit == QStringLiteral("°C"))
+        return ValueOptions::tr("ganze Grad");
+    if (unit == QLatin1String("%"))
+        return ValueOptions::tr("ganze Prozent");
+    return QString();
+}
+
 } // namespace
 
 QList<QCommandLineOption> ValueOptions::options()
@@ -174,6 +187,32 @@ bool ValueOptions::isValueOption(const QString &name)
 }
 
 QString ValueOptions::optionForTitle(const QString &title)
+{
+    const QString exact = optionForBareTitle(title);
+    if (!exact.isEmpty())
+        return exact;
+    // A unit in parentheses after the title, as sheets label their
+    // columns: "min. Raumtemperatur (°C)", "Intervall (hh:mm)".
+    static const QRegularExpression withUnit(QStringLiteral("^(.*\\S)\\s*\\(\\s*([^()]*?)\\s*\\)$"));
+    const QRegularExpressionMatch m = withUnit.match(title.trimmed());
+    if (!m.hasMatch())
+        return QString();
+    const QString option = optionForBareTitle(m.captured(1));
+    const ParameterField *f = definitionOf(option);
+    if (!f)
+        return QString();
+    QStringList units{BlockLayout::unit(*f).trimmed()};
+    if (kindOf(*f) == Interval)
+        units = QStringList{QStringLiteral("hh:mm:ss"), QStringLiteral("h:mm:ss"), QStringLiteral("hh:mm"),
+                            QStringLiteral("h:mm")};
+    for (const QString &unit : qAsConst(units)) {
+        if (!unit.isEmpty() && m.captured(2).compare(unit, Qt::CaseInsensitive) == 0)
+            return option;
+    }
+    return QString();
+}
+
+QString ValueOptions::optionForBareTitle(const QString &title)
 {
     auto same = [](const QString &a, const char *b) {
         return b && a.compare(QString::fromUtf8(b), Qt::CaseInsensitive) == 0;
@@ -210,8 +249,12 @@ QStringList ValueOptions::titles()
     return list;
 }
 
-ValueOptions::Verdict ValueOptions::parse(const QString &name, const QString &given, Change *change, QString *error)
+ValueOptions::Verdict ValueOptions::parse(const QString &name, const QString &given, Change *change, QString *error,
+                                          bool withOption)
 {
+    // The option's name leads the reason on the command line; a batch
+    // names the cell instead.
+    const QString lead = withOption ? QStringLiteral("--%1: ").arg(name) : QString();
     // Spreadsheets like to pad numbers; texts keep their spaces.
     const ParameterField *d = definitionOf(name);
     if (!d) {
@@ -227,9 +270,20 @@ ValueOptions::Verdict ValueOptions::parse(const QString &name, const QString &gi
     bool ok = true;
     QString range; // set when the value is one, but outside its range
     switch (kind) {
-    case Text:
+    case Text: {
+        // A tab or line break (a cell's quoted line break, the 0x13 some
+        // code pages make of a dash) has no place in a one-line name, and
+        // the window's fields could never hold it.
+        const int control = DeviceText::controlAt(value);
+        if (control >= 0) {
+            *error = lead
+                     + tr("\"%1\" enthält ein Steuerzeichen (%2)")
+                           .arg(ParameterText::escaped(value), ParameterText::escaped(value.mid(control, 1)));
+            return Malformed;
+        }
         change->text = value;
         break;
+    }
     case Clock:
         if (value == QLatin1String("now")) {
             change->clock = QDateTime::currentDateTime();
@@ -268,13 +322,26 @@ ValueOptions::Verdict ValueOptions::parse(const QString &name, const QString &gi
     }
     if (ok && (kind == Whole || kind == Tenths || kind == Correction) && !BlockLayout::inRange(*d, change->number))
         range = rangeText(*d);
+    // A number with decimals where the field takes whole ones: the
+    // reason is the decimals, and the message says so.
+    const QString whole = kind == Whole ? wholeUnits(*d) : QString();
+    int tenths = 0;
+    if (!ok && !whole.isEmpty() && parseTenths(number, &tenths)) {
+        *error = lead
+                 + tr("\"%1\" ist kein gültiger Wert (erwartet: %2, %3%4)")
+                       .arg(ParameterText::escaped(value), whole, rangeText(*d), BlockLayout::unit(*d));
+        return Malformed;
+    }
     if (!ok) {
-        *error = tr("--%1: \"%2\" ist kein gültiger Wert (erwartet: %3)")
-                     .arg(name, ParameterText::escaped(value), tr(d->optionValue));
+        *error =
+            lead
+            + tr("\"%1\" ist kein gültiger Wert (erwartet: %2)").arg(ParameterText::escaped(value), tr(d->optionValue));
         return Malformed;
     }
     if (!range.isEmpty()) {
-        *error = tr("--%1: \"%2\" liegt außerhalb des Bereichs %3").arg(name, ParameterText::escaped(value), range);
+        *error = lead + tr("\"%1\" liegt außerhalb des Bereichs %2").arg(ParameterText::escaped(value), range);
+        if (!whole.isEmpty())
+            *error += QStringLiteral(" (%1)").arg(whole);
         return OutOfRange;
     }
     return Accepted;

@@ -47,14 +47,19 @@ public:
     // The option a batch file's column title stands for, regardless of
     // case: the option's name, the field's label as "show" prints it (with
     // or without its colon) or the field's other title. Empty for none.
+    // A unit in parentheses after such a title is accepted when it is the
+    // field's ("min. Raumtemperatur (°C)", "Intervall (hh:mm)").
     static QString optionForTitle(const QString &title);
     // The titles optionForTitle() knows, one per option and label.
     static QStringList titles();
 
     // Parses the value of option name (without dashes). A value that is
     // not accepted comes back with the reason in error: a refused range
-    // names the range.
-    static Verdict parse(const QString &name, const QString &value, Change *change, QString *error);
+    // names the range, and says "ganze Grad" where decimals are not
+    // allowed. The reason starts with "--name: " unless withOption is
+    // false (a batch names the cell instead).
+    static Verdict parse(const QString &name, const QString &value, Change *change, QString *error,
+                         bool withOption = true);
 
     // The line to warn with when the clock a card gets lies more than a
     // day from now, empty when it does not.
@@ -63,6 +68,10 @@ public:
     // Sets the value on the form and returns what the rules changed on the
     // way, one line each.
     static QStringList apply(FormModel &form, const Change &change);
+
+private:
+    // optionForTitle() without a unit.
+    static QString optionForBareTitle(const QString &title);
 };
 
 #endif // VALUEOPTIONS_H

@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+#include "params/DeviceText.h"
+
 namespace {
 
 // Indexes of the numeric controls, counted from the first of them.
@@ -198,8 +200,12 @@ void FormModel::setText(FormField field, const QString &text)
     const QString cut = text.left(maxLengthOf(field));
     if (cut.size() != text.size())
         record(field, FormAdjustment::TextCut, text, cut);
+    // The device's rule then maps typographic characters to plain ones,
+    // which may make the text longer than the field ("…" is "...").
     const QString stored = QString::fromLatin1(ParameterBlock::deviceText(cut, maxLengthOf(field)));
-    if (stored != cut)
+    if (DeviceText::exceeds(cut, maxLengthOf(field)))
+        record(field, FormAdjustment::TextCut, cut, stored);
+    if (DeviceText::hasUnstorable(cut))
         record(field, FormAdjustment::NotLatin1, cut, stored);
     *target = cut;
 }

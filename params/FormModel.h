@@ -16,7 +16,7 @@ struct FormAdjustment
         PartnerMoved,       // a minimum or maximum moved by its partner's interlock
         IntervalNormalised, // the interval rule changed a box
         TextCut,            // longer than its field
-        NotLatin1,          // characters the device cannot store became "?"
+        NotLatin1,          // characters without a plain equivalent in Latin-1 became "?"
         InvalidKept,        // an invalid date or time: the previous one stays
     };
     FormField field;

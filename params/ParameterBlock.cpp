@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+#include "params/DeviceText.h"
+
 const char *const ParameterBlock::CurrentMagic = "TAUVOSETV30";
 const char *const ParameterBlock::LegacyMagic = "TAUVOSETV20";
 
@@ -177,16 +179,7 @@ void ParameterBlock::setText(int offset, int width, const QString &text)
 
 QByteArray ParameterBlock::deviceText(const QString &text, int width)
 {
-    // One byte per character, counted in code points so that a character
-    // outside the BMP becomes a single "?" like any other foreign one.
-    const QVector<uint> codePoints = text.toUcs4();
-    const int count = qMin(width, codePoints.size());
-    QByteArray stored(count, '\0');
-    for (int i = 0; i < count; ++i) {
-        const uint c = codePoints.at(i);
-        stored[i] = c <= 0xFF ? char(c) : '?';
-    }
-    return stored;
+    return DeviceText::encode(text, width);
 }
 
 bool ParameterBlock::hasLegacyMagic(const QByteArray &source)

@@ -79,8 +79,9 @@ public:
     qint16 int16At(int offset) const;
     QString textAt(int offset, int width) const;
 
-    // The bytes a text field holds for text: at most width characters, one
-    // Latin-1 byte each, "?" for a character Latin-1 cannot hold.
+    // The bytes a text field holds for text, by DeviceText's rule: plain
+    // equivalents for typographic characters, at most width characters,
+    // one Latin-1 byte each, "?" for a character that has no equivalent.
     static QByteArray deviceText(const QString &text, int width);
 
     bool operator==(const ParameterBlock &other) const { return bytes == other.bytes; }

@@ -630,12 +630,15 @@ private slots:
         QTest::newRow("min temperature pushes max")
             << QStringList{"--min-temp", "30"} << with16({{32, 3000}, {34, 3100}})
             << QStringList{"--min-temp: max. Raumtemperatur: 25 °C → 31 °C (vom Partnerwert verschoben)"};
-        QTest::newRow("max first, then min: min pushes max")
-            << QStringList{"--max-temp", "10", "--min-temp", "20"} << with16({{32, 2000}, {34, 2100}})
+        QTest::newRow("--adjust: max first, then min: min pushes max")
+            << QStringList{"--adjust", "--max-temp", "10", "--min-temp", "20"} << with16({{32, 2000}, {34, 2100}})
             << QStringList{"--min-temp: max. Raumtemperatur: 10 °C → 21 °C (vom Partnerwert verschoben)"};
-        QTest::newRow("min first, then max: max pushes min")
-            << QStringList{"--min-temp", "20", "--max-temp", "10"} << with16({{32, 900}, {34, 1000}})
+        QTest::newRow("--adjust: min first, then max: max pushes min")
+            << QStringList{"--min-temp", "20", "--max-temp", "10", "--adjust"} << with16({{32, 900}, {34, 1000}})
             << QStringList{"--max-temp: min. Raumtemperatur: 20 °C → 9 °C (vom Partnerwert verschoben)"};
+        QTest::newRow("several values are one statement: no moves on the way")
+            << QStringList{"--min-humid", "60", "--max-humid", "70"} << with16({{36, 6000}, {38, 7000}})
+            << QStringList();
         QTest::newRow("humidity at the ends of its range") << QStringList{"--min-humid", "10", "--max-humid", "90"}
                                                            << with16({{36, 1000}, {38, 9000}}) << QStringList();
         QTest::newRow("frost at both ends") << QStringList{"--frost", "-20"} << with16({{40, -2000}}) << QStringList();
@@ -652,11 +655,11 @@ private slots:
         QTest::newRow("interval in minutes")
             << QStringList{"--interval", "15m"} << with16({{56, 900}}) << QStringList();
         QTest::newRow("interval in hours") << QStringList{"--interval", "2h"} << with16({{56, 7200}}) << QStringList();
-        QTest::newRow("90 s keeps the minute")
-            << QStringList{"--interval", "90s"} << with16({{56, 60}})
+        QTest::newRow("--adjust: 90 s keeps the minute")
+            << QStringList{"--adjust", "--interval", "90s"} << with16({{56, 60}})
             << QStringList{"--interval: Intervall: 00:01:30 → 00:01:00 (Intervallregel)"};
-        QTest::newRow("1 h 30 min 15 s keeps the minutes")
-            << QStringList{"--interval", "1:30:15"} << with16({{56, 5400}})
+        QTest::newRow("--adjust: 1 h 30 min 15 s keeps the minutes")
+            << QStringList{"--adjust", "--interval", "1:30:15"} << with16({{56, 5400}})
             << QStringList{"--interval: Intervall: 01:30:15 → 01:30:00 (Intervallregel)"};
         QTest::newRow("60 s is one minute") << QStringList{"--interval", "60s"} << with16({{56, 60}}) << QStringList();
         QTest::newRow("interval as a spreadsheet's H:MM")
@@ -674,16 +677,25 @@ private slots:
                                        << QStringList();
         QByteArray cut = defaultBlock();
         putText(cut, 496, 16, "0123456789ABCDEF");
-        QTest::newRow("text cut to its field")
-            << QStringList{"--place", "0123456789ABCDEFGH"} << cut
+        QTest::newRow("--adjust: text cut to its field")
+            << QStringList{"--adjust", "--place", "0123456789ABCDEFGH"} << cut
             << QStringList{"--place: Installationsort: \"0123456789ABCDEFGH\" → \"0123456789ABCDEF\" (auf die "
                            "Feldlänge gekürzt)"};
-        QByteArray euro = defaultBlock();
-        putText(euro, 448, 48, "Preis ? 5");
-        QTest::newRow("character outside Latin-1 becomes ?")
-            << QStringList{"--name", "Preis € 5"} << euro
-            << QStringList{"--name: Gerätename: \"Preis € 5\" → \"Preis ? 5\" (Zeichen außerhalb von Latin-1 werden "
+        QByteArray omega = defaultBlock();
+        putText(omega, 448, 48, "Preis ? 5");
+        QTest::newRow("character without a plain equivalent becomes ?")
+            << QStringList{"--name", "Preis Ω 5"} << omega
+            << QStringList{"--name: Gerätename: \"Preis Ω 5\" → \"Preis ? 5\" (Zeichen außerhalb von Latin-1 werden "
                            "als \"?\" gespeichert)"};
+        QTest::newRow("--adjust: character without a plain equivalent becomes ?")
+            << QStringList{"--adjust", "--name", "Preis Ω 5"} << omega
+            << QStringList{"--name: Gerätename: \"Preis Ω 5\" → \"Preis ? 5\" (Zeichen außerhalb von Latin-1 werden "
+                           "als \"?\" gespeichert)"};
+        QByteArray typographic = defaultBlock();
+        putText(typographic, 448, 48, "Whg 01 - M\xfcller \"Nord\" ...");
+        putText(typographic, 496, 16, "5 EUR");
+        QTest::newRow("typographic characters stored plain, nothing said")
+            << QStringList{"--name", "Whg 01 – Müller „Nord“ …", "--place", "5 €"} << typographic << QStringList();
     }
 
     void newFile()
@@ -837,6 +849,12 @@ private slots:
         QTest::newRow("legacy card file stays in its variant")
             << legacyOf(with16({{58, 12}})) << QStringList{"--max-humid", "60"}
             << legacyOf(with16({{58, 12}, {38, 6000}})) << QStringList();
+        QTest::newRow("several values are one statement: no moves on the way")
+            << defaultBlock() << QStringList{"--min-temp", "27", "--max-temp", "30"} << with16({{32, 2700}, {34, 3000}})
+            << QStringList();
+        QTest::newRow("the file's limit moved by a given one is said")
+            << with16({{58, 12}}) << QStringList{"--max-temp", "4"} << with16({{58, 12}, {32, 300}, {34, 400}})
+            << QStringList{"--max-temp: min. Raumtemperatur: 5 °C → 3 °C (vom Partnerwert verschoben)"};
         QByteArray reserved = defaultBlock();
         reserved[300] = 9;
         QTest::newRow("reserved bytes are cleared like the window's save")
@@ -864,6 +882,118 @@ private slots:
         QCOMPARE(r.exitCode, 0);
         const QByteArray got = readBytes(file);
         QVERIFY2(got == expected, qPrintable(firstDifference(got, expected)));
+    }
+
+    // Values given together that the form's rules would not keep as given
+    // are refused, each with what it would become; nothing is written.
+    void contradictingValues_data()
+    {
+        QTest::addColumn<QStringList>("arguments"); // FILE: an existing project
+        QTest::addColumn<QStringList>("messages");
+        const QString refused = "Keine Datei geschrieben; --adjust übernimmt, was die Regeln des Formulars daraus "
+                                "machen.";
+        QTest::newRow("new: a maximum below the minimum given after it")
+            << QStringList{"new", "NEW", "--max-temp", "10", "--min-temp", "20"}
+            << QStringList{"--max-temp: 10 °C würde als 21 °C gespeichert (min. Raumtemperatur ist 20 °C)", refused};
+        QTest::newRow("new: the interval rule")
+            << QStringList{"new", "NEW", "--interval", "90s"}
+            << QStringList{"--interval: 00:01:30 würde als 00:01:00 gespeichert (Intervallregel)", refused};
+        QTest::newRow("new: a text longer than its field")
+            << QStringList{"new", "NEW", "--place", "0123456789ABCDEFGH"}
+            << QStringList{"--place: \"0123456789ABCDEFGH\" würde als \"0123456789ABCDEF\" gespeichert (auf die "
+                           "Feldlänge gekürzt)",
+                           refused};
+        QTest::newRow("new: a text whose plain form is longer than its field")
+            << QStringList{"new", "NEW", "--place", "Haus 3 … Südost"}
+            << QStringList{"--place: \"Haus 3 … Südost\" würde als \"Haus 3 ... Südos\" gespeichert (auf die "
+                           "Feldlänge gekürzt)",
+                           refused};
+        QTest::newRow("set: humidity limits crossed, both named")
+            << QStringList{"set", "FILE", "--min-humid", "80", "--max-humid", "20", "--interval", "1:30:15"}
+            << QStringList{"--min-humid: 80 % würde als 19 % gespeichert (max. Luftfeuchte ist 20 %)",
+                           "--interval: 01:30:15 würde als 01:30:00 gespeichert (Intervallregel)", refused};
+        QTest::newRow("set -o: the last of a repeated option is the one given")
+            << QStringList{"set", "FILE", "-o", "NEW", "--min-temp", "10", "--max-temp", "20", "--min-temp", "22"}
+            << QStringList{"--max-temp: 20 °C würde als 23 °C gespeichert (min. Raumtemperatur ist 22 °C)", refused};
+    }
+
+    void contradictingValues()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, messages);
+        QTemporaryDir work;
+        const QString project = work.filePath("project.dat");
+        QVERIFY(writeBytes(project, defaultBlock()));
+        arguments.replaceInStrings("FILE", project).replaceInStrings("NEW", work.filePath("new.dat"));
+        const Result r = runTool(arguments);
+        QCOMPARE(r.err, messages);
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(QDir(work.path()).entryList(QDir::Files), QStringList{"project.dat"});
+        QCOMPARE(readBytes(project), defaultBlock());
+    }
+
+    // A control character has no place in a name or place: refused with
+    // the option, whatever else is given; nothing is written.
+    void controlCharactersRefused_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("tab in a name") << QStringList{"--name", "a\tb"}
+                                       << "--name: \"a\\tb\" enthält ein Steuerzeichen (\\t)";
+        QTest::newRow("line break in a place, with --adjust")
+            << QStringList{"--adjust", "--place", "EG\nlinks"}
+            << "--place: \"EG\\nlinks\" enthält ein Steuerzeichen (\\n)";
+        QTest::newRow("0x13 as a code page makes of a dash")
+            << QStringList{"--name", "Whg 01 \x13 M"} << "--name: \"Whg 01 \\x13 M\" enthält ein Steuerzeichen (\\x13)";
+        QTest::newRow("C1 control") << QStringList{"--name", QString("a") + QChar(0x85)}
+                                    << "--name: \"a\\x85\" enthält ein Steuerzeichen (\\x85)";
+    }
+
+    void controlCharactersRefused()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QString, message);
+        QTemporaryDir work;
+        const Result r = runTool(QStringList{"new", work.filePath("new.dat")} + options);
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY2(!r.err.isEmpty() && r.err.first() == message, qPrintable(r.err.join('\n')));
+        QCOMPARE(QDir(work.path()).entryList(QDir::Files), QStringList());
+    }
+
+    // A control character that came from a file (an older tool wrote it)
+    // reaches no written block: set and batch refuse to carry it on, and
+    // a new name or place replaces it.
+    void controlCharactersFromFiles()
+    {
+        QTemporaryDir work;
+        QByteArray tab = defaultBlock();
+        putText(tab, 448, 48, "a\tb");
+        const QString project = work.filePath("tab.dat");
+        QVERIFY(writeBytes(project, tab));
+
+        const Result set = runTool({"set", project, "--min-temp", "7"});
+        QCOMPARE(set.err, (QStringList{project
+                                           + ": Gerätename \"a\\tb\" enthält ein Steuerzeichen (\\t); --name "
+                                             "oder --place setzt einen neuen Text",
+                                       "Keine Datei geschrieben."}));
+        QCOMPARE(set.exitCode, 1);
+        QCOMPARE(readBytes(project), tab);
+
+        QVERIFY(writeBytes(work.filePath("rows.csv"), "file;min-temp;name\na.dat;7;\nb.dat;8;B\n"));
+        const Result batch =
+            runTool({"batch", work.filePath("rows.csv"), "--template", project, "--out-dir", work.filePath("out")});
+        QCOMPARE(batch.err, (QStringList{work.filePath("rows.csv")
+                                             + ": Zeile 2: aus der Vorlage: Gerätename \"a\\tb\" enthält ein "
+                                               "Steuerzeichen (\\t)",
+                                         "Keine Datei geschrieben."}));
+        QCOMPARE(batch.exitCode, 1);
+        QVERIFY(!QFileInfo::exists(work.filePath("out")));
+
+        const Result renamed = runTool({"set", project, "--name", "Neu"});
+        QCOMPARE(renamed.exitCode, 0);
+        QByteArray expected = defaultBlock();
+        putText(expected, 448, 48, "Neu");
+        QCOMPARE(readBytes(project), expected);
     }
 
     void setToOtherFile()
@@ -1206,8 +1336,8 @@ private slots:
         QTest::newRow("semicolons and Windows line ends")
             << QByteArray("file;max-temp;frost\r\nwarm.dat;35;-20\r\n") << none << QStringList{"warm.dat"}
             << QList<QByteArray>{with16({{34, 3500}, {40, -2000}})} << none;
-        QTest::newRow("columns apply left to right")
-            << QByteArray("max-temp,min-temp,file\n10,20,a.dat\n") << none << QStringList{"a.dat"}
+        QTest::newRow("--adjust: columns apply left to right")
+            << QByteArray("max-temp,min-temp,file\n10,20,a.dat\n") << QStringList{"--adjust"} << QStringList{"a.dat"}
             << QList<QByteArray>{with16({{32, 2000}, {34, 2100}})}
             << QStringList{"CSV: Zeile 2: min-temp: max. Raumtemperatur: 10 °C → 21 °C (vom Partnerwert verschoben)"};
         QByteArray padded = with16({{40, -300}});
@@ -1228,10 +1358,65 @@ private slots:
             << QList<QByteArray>{with16({{32, 3000}, {34, 3100}, {56, 7200}}),
                                  with16({{32, 1000}, {34, 3100}, {56, 7200}})}
             << QStringList{"--min-temp: max. Raumtemperatur: 25 °C → 31 °C (vom Partnerwert verschoben)"};
-        QTest::newRow("options apply in the order given")
-            << QByteArray("file\na.dat\n") << QStringList{"--max-temp", "10", "--min-temp", "20"}
+        QTest::newRow("--adjust: options apply in the order given")
+            << QByteArray("file\na.dat\n") << QStringList{"--max-temp", "10", "--min-temp", "20", "--adjust"}
             << QStringList{"a.dat"} << QList<QByteArray>{with16({{32, 2000}, {34, 2100}})}
             << QStringList{"--min-temp: max. Raumtemperatur: 10 °C → 21 °C (vom Partnerwert verschoben)"};
+
+        // A row is one statement: what the rules change on the way to it
+        // is not said, a limit only the template gave is.
+        QTest::newRow("a row's humidity limits stored as given, no moves said")
+            << QByteArray("Datei;min. Luftfeuchte;max. Luftfeuchte\nw.dat;60 %;70 %\n") << none << QStringList{"w.dat"}
+            << QList<QByteArray>{with16({{36, 6000}, {38, 7000}})} << none;
+        QTest::newRow("the template's limit moved by a cell is said with the cell")
+            << QByteArray("Datei;Gerätename;min. Raumtemperatur\nw.dat;W;30\n") << none << QStringList{"w.dat"}
+            << QList<QByteArray>{[] {
+                   QByteArray b = with16({{32, 3000}, {34, 3100}});
+                   putText(b, 448, 48, "W");
+                   return b;
+               }()}
+            << QStringList{"CSV: Zeile 2, Spalte C „min. Raumtemperatur“: max. Raumtemperatur: 25 °C → 31 °C (vom "
+                           "Partnerwert verschoben)"};
+        QTest::newRow("a cell replaces an option of the same field")
+            << QByteArray("file;min-temp;max-temp\nw.dat;10;20\n") << QStringList{"--min-temp", "30"}
+            << QStringList{"w.dat"} << QList<QByteArray>{with16({{32, 1000}, {34, 2000}})}
+            << QStringList{"--min-temp: max. Raumtemperatur: 25 °C → 31 °C (vom Partnerwert verschoben)"};
+
+        // The en dash autocorrect puts into names, as each encoding saves it.
+        QByteArray whg = defaultBlock();
+        putText(whg, 448, 48, "Whg 01 - M\xfcller");
+        QTest::newRow("en dash in UTF-8 stored as -")
+            << QByteArray("Datei;Gerätename\nw.dat;Whg 01 \xe2\x80\x93 Müller\n") << none << QStringList{"w.dat"}
+            << QList<QByteArray>{whg} << none;
+        QTest::newRow("en dash in Windows-1252 stored as -")
+            << QByteArray("Datei;Ger\xe4tename\r\nw.dat;Whg 01 \x96 M\xfcller\r\n") << none << QStringList{"w.dat"}
+            << QList<QByteArray>{whg} << QStringList{"CSV: kein gültiges UTF-8, gelesen als Windows-1252"};
+        QByteArray unstorable = defaultBlock();
+        putText(unstorable, 448, 48, "? Raum ?");
+        QTest::newRow("what has no equivalent is said once per cell")
+            << QByteArray("Datei;Gerätename\nw.dat;Ω Raum Ω\n") << none << QStringList{"w.dat"}
+            << QList<QByteArray>{unstorable}
+            << QStringList{"CSV: Zeile 2, Spalte B „Gerätename“: Gerätename: \"Ω Raum Ω\" → \"? Raum ?\" (Zeichen "
+                           "außerhalb von Latin-1 werden als \"?\" gespeichert)"};
+
+        // Habits of the spreadsheets offices send: Excel's sep= line, a
+        // title and blank rows above the header (said once), units in
+        // titles, notes columns left out by --ignore-column or "#".
+        QByteArray habits = with16({{32, 1800}, {56, 900}});
+        putText(habits, 496, 16, "EG links");
+        QTest::newRow("sep= line, title and blank rows, units in titles, notes columns")
+            << QByteArray("sep=;\r\n"
+                          "Wohnungen Haus 3;;;;;\r\n"
+                          ";;;;;\r\n"
+                          "Datei;Standort;min. Raumtemperatur (°C);Mieter;#intern;Intervall (hh:mm)\r\n"
+                          "w1.dat;EG links;18;Müller;x;00:15\r\n")
+            << QStringList{"--ignore-column", "mieter"} << QStringList{"w1.dat"} << QList<QByteArray>{habits}
+            << QStringList{"CSV: Kopfzeile in Zeile 3; die Zeilen darüber übersprungen"};
+        QByteArray inches = defaultBlock();
+        putText(inches, 448, 48, "Monitor 27\" Zoll");
+        QTest::newRow("a quote inside an unquoted cell is kept")
+            << QByteArray("file,name\nm.dat,Monitor 27\" Zoll\n") << none << QStringList{"m.dat"}
+            << QList<QByteArray>{inches} << none;
 
         // The encodings spreadsheets save in; ü is 0xFC in the block.
         QByteArray kueche = defaultBlock();
@@ -1325,29 +1510,37 @@ private slots:
         QTest::addColumn<int>("exitCode");
 
         QTest::newRow("bad value in the third line")
-            << QByteArray("file,min-temp\na.dat,10\nb.dat,warm\n") << "Zeile 3: --min-temp: \"warm\"" << 1;
-        QTest::newRow("line number counts lines of quoted fields")
-            << QByteArray("file,name,frost\na.dat,\"zwei\nZeilen\",1\nb.dat,x,kalt\n") << "Zeile 4: --frost" << 1;
+            << QByteArray("file,min-temp\na.dat,10\nb.dat,warm\n") << "Zeile 3, Spalte B „min-temp“: \"warm\"" << 1;
+        QTest::newRow("row number counts records, not lines of quoted fields")
+            << QByteArray("file,name,frost\na.dat,\"zwei Zeilen\",1\nb.dat,\"x\",2\nc.dat,x,kalt\n")
+            << "Zeile 4, Spalte C „frost“: \"kalt\"" << 1;
+        QTest::newRow("row number after a title and a blank row")
+            << QByteArray(
+                   "Wohnungen Haus 3;;\n;;\nDatei;Standort;Frostschutztemperatur\na.dat;\"EG\";1\nb.dat;OG;kalt\n")
+            << "Zeile 5, Spalte C „Frostschutztemperatur“: \"kalt\"" << 1;
         QTest::newRow("unknown column lists the accepted titles")
             << QByteArray("file,colour\na.dat,red\n")
-            << "Zeile 1: unbekannte Spalte \"colour\"; bekannt sind: file, Datei, name, Gerätename, place, "
+            << "Zeile 1, Spalte B „colour“: unbekannte Spalte; bekannt sind: file, Datei, name, Gerätename, place, "
                "Installationsort, Standort, clock, Datum, correction, Zeitkorrektur, interval, Intervall, min-temp, "
                "min. Raumtemperatur, max-temp, max. Raumtemperatur, frost, Frostschutztemperatur, min-humid, "
                "min. Luftfeuchte, max-humid, max. Luftfeuchte, hyst-temp, Hysterese Temperatur, hyst-humid, "
                "Hysterese Feuchte"
             << 1;
         QTest::newRow("an option and its German title are one column")
-            << QByteArray("Datei;place;Standort\na.dat;x;y\n") << "Zeile 1: Spalte \"Standort\" kommt doppelt vor" << 1;
+            << QByteArray("Datei;place;Standort\na.dat;x;y\n")
+            << "Zeile 1, Spalte C „Standort“: dieselbe Einstellung wie Spalte B „place“" << 1;
         QTest::newRow("a cell outside its range")
             << QByteArray("file;min-temp\na.dat;10\nb.dat;45\n")
-            << "Zeile 3: --min-temp: \"45\" liegt außerhalb des Bereichs 0 bis 39" << 1;
+            << "Zeile 3, Spalte B „min-temp“: \"45\" liegt außerhalb des Bereichs 0 bis 39 (ganze Grad)" << 1;
         QTest::newRow("the unit of another field")
-            << QByteArray("file;min-temp\na.dat;18 %\n") << "Zeile 2: --min-temp: \"18 %\" ist kein gültiger Wert" << 1;
+            << QByteArray("file;min-temp\na.dat;18 %\n")
+            << "Zeile 2, Spalte B „min-temp“: \"18 %\" ist kein gültiger Wert" << 1;
         QTest::newRow("no file column") << QByteArray("name\nx\n") << "Zeile 1: die Spalte \"file\" fehlt" << 1;
         QTest::newRow("same file twice") << QByteArray("file\na.dat\na.dat\n")
-                                         << "Zeile 3: die Datei \"a.dat\" steht schon in einer früheren Zeile" << 1;
+                                         << "Zeile 3, Spalte A „file“: die Datei \"a.dat\" steht schon in Zeile 2" << 1;
         QTest::newRow("file outside the folder")
-            << QByteArray("file\n../a.dat\n") << "Zeile 2: \"../a.dat\" ist kein Dateiname im Ausgabeordner" << 1;
+            << QByteArray("file\n../a.dat\n")
+            << "Zeile 2, Spalte A „file“: \"../a.dat\" ist kein Dateiname im Ausgabeordner" << 1;
         QTest::newRow("missing field") << QByteArray("file,frost\na.dat,1\nb.dat\n") << "Zeile 3: 1 Felder statt 2"
                                        << 1;
         QTest::newRow("quote left open") << QByteArray("file,name\na.dat,\"open\n") << "Zeile 2: Anführungszeichen"
@@ -1357,9 +1550,38 @@ private slots:
         QTest::newRow("a row naming a folder")
             << QByteArray("file\na.dat\nsub\n") << "/sub: nicht geschrieben: ist ein Ordner" << 2;
         QTest::newRow("a cell's control characters are escaped")
-            << QByteArray("file,min-temp\na.dat,\x1b[2J\n") << "Zeile 2: --min-temp: \"\\x1b[2J\"" << 1;
+            << QByteArray("file,min-temp\na.dat,\x1b[2J\n") << "Zeile 2, Spalte B „min-temp“: \"\\x1b[2J\"" << 1;
+        QTest::newRow("a quoted line break in a name")
+            << QByteArray("file,name\na.dat,\"Whg 1\nEG\"\n")
+            << "Zeile 2, Spalte B „name“: \"Whg 1\\nEG\" enthält ein Steuerzeichen (\\n)" << 1;
+        QTest::newRow("a tab in a place")
+            << QByteArray("file;place\na.dat;EG\tlinks\n")
+            << "Zeile 2, Spalte B „place“: \"EG\\tlinks\" enthält ein Steuerzeichen (\\t)" << 1;
         QTest::newRow("bad value with a decimal comma in a whole number")
-            << QByteArray("file;min-temp\na.dat;1,5\n") << "Zeile 2: --min-temp: \"1,5\"" << 1;
+            << QByteArray("file;min-temp\na.dat;1,5\n")
+            << "Zeile 2, Spalte B „min-temp“: \"1,5\" ist kein gültiger Wert (erwartet: ganze Grad, 0 bis 39 °C)" << 1;
+        QTest::newRow("columns past Z are AA, AB, ...") << QByteArray(
+            "file;#1;#2;#3;#4;#5;#6;#7;#8;#9;#10;#11;#12;#13;#14;#15;#16;#17;#18;#19;#20;#21;#22;#23;#24;#25;"
+            "#26;min-temp\n"
+            "a.dat;;;;;;;;;;;;;;;;;;;;;;;;;;;warm\n") << "Zeile 2, Spalte AB „min-temp“: \"warm\""
+                                                        << 1;
+        QTest::newRow("a notes column without --ignore-column")
+            << QByteArray("Datei;Bemerkung\na.dat;Mieter fragt nach\n")
+            << "Zeile 1, Spalte B „Bemerkung“: unbekannte Spalte; bekannt sind: file, Datei, name, Gerätename" << 1;
+        QTest::newRow("the way to leave a column out is said")
+            << QByteArray("Datei;Bemerkung\na.dat;x\n")
+            << ": --ignore-column TITEL oder ein # vor dem Titel lässt "
+               "eine Spalte aus."
+            << 1;
+        QTest::newRow("a unit that is not the field's")
+            << QByteArray("Datei;min. Raumtemperatur (%)\na.dat;18\n")
+            << "Zeile 1, Spalte B „min. Raumtemperatur (%)“: unbekannte Spalte" << 1;
+        // Workbooks are no CSV: their zip (or OLE) signature says so
+        // before any NUL byte would.
+        QTest::newRow("an .ods or .xlsx workbook") << QByteArray("PK\x03\x04\x14\0\0\0\x08\0mimetype", 18)
+                                                   << ": ist eine Arbeitsmappe: bitte als CSV speichern" << 1;
+        QTest::newRow("an old .xls workbook") << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0\0", 10)
+                                              << ": ist eine Arbeitsmappe: bitte als CSV speichern" << 1;
     }
 
     void batchRefused()
@@ -1379,6 +1601,67 @@ private slots:
         // Nothing written, not even the good rows.
         QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{"sub"});
+    }
+
+    // Rows whose values the form's rules would change: every such value
+    // named with its row and column as the sheet shows them, and no file
+    // written, not even for the good rows.
+    void batchContradictions_data()
+    {
+        QTest::addColumn<QByteArray>("csv");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QStringList>("messages");
+        const QString refused = "Keine Datei geschrieben; --adjust übernimmt, was die Regeln des Formulars daraus "
+                                "machen.";
+        QTest::newRow("minimum above the maximum")
+            << QByteArray("Datei;min. Raumtemperatur;max. Raumtemperatur\nw1.dat;18;22\nw2.dat;25;22\n")
+            << QStringList()
+            << QStringList{"CSV: Zeile 3, Spalte B „min. Raumtemperatur“: 25 °C würde als 21 °C gespeichert (max. "
+                           "Raumtemperatur ist 22 °C)",
+                           refused};
+        QTest::newRow("interval with minutes and seconds")
+            << QByteArray("Intervall;Datei\n00:15:30;w1.dat\n") << QStringList()
+            << QStringList{"CSV: Zeile 2, Spalte A „Intervall“: 00:15:30 würde als 00:15:00 gespeichert "
+                           "(Intervallregel)",
+                           refused};
+        QTest::newRow("every row and value named")
+            << QByteArray("file;Standort;min-humid;max-humid\n"
+                          "a.dat;0123456789ABCDEFGH;;\n"
+                          "b.dat;;80;20\n")
+            << QStringList()
+            << QStringList{"CSV: Zeile 2, Spalte B „Standort“: \"0123456789ABCDEFGH\" würde als \"0123456789ABCDEF\" "
+                           "gespeichert (auf die Feldlänge gekürzt)",
+                           "CSV: Zeile 3, Spalte C „min-humid“: 80 % würde als 19 % gespeichert (max. Luftfeuchte "
+                           "ist 20 %)",
+                           refused};
+        QTest::newRow("a cell pushing an option's value")
+            << QByteArray("file;min-temp\nw.dat;30\n") << QStringList{"--max-temp", "28"}
+            << QStringList{"CSV: Zeile 2, --max-temp: 28 °C würde als 31 °C gespeichert (min. Raumtemperatur ist "
+                           "30 °C)",
+                           refused};
+        QTest::newRow("options contradicting each other, before any row")
+            << QByteArray("file\nw.dat\n") << QStringList{"--max-temp", "10", "--min-temp", "20"}
+            << QStringList{"--max-temp: 10 °C würde als 21 °C gespeichert (min. Raumtemperatur ist 20 °C)", refused};
+    }
+
+    void batchContradictions()
+    {
+        QFETCH(QByteArray, csv);
+        QFETCH(QStringList, options);
+        QFETCH(QStringList, messages);
+        QTemporaryDir work;
+        const QString csvFile = work.filePath("rows.csv");
+        QVERIFY(writeBytes(csvFile, csv));
+        const Result r = runTool(QStringList{"batch", csvFile, "--out-dir", work.filePath("out")} + options);
+        QCOMPARE(r.err, messages.replaceInStrings("CSV", csvFile));
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY(!QFileInfo::exists(work.filePath("out")));
+
+        // --adjust writes what the rules make of them, as before.
+        const Result adjusted =
+            runTool(QStringList{"batch", csvFile, "--out-dir", work.filePath("out"), "--adjust"} + options);
+        QCOMPARE(adjusted.exitCode, 0);
+        QVERIFY(QFileInfo(work.filePath("out")).isDir());
     }
 
     void batchOptionRefused()
@@ -1444,6 +1727,115 @@ private slots:
         QCOMPARE(readBytes(out.filePath("b.dat")), with16({{34, 3100}}));
     }
 
+    // A second run of a grown sheet: --dry-run says per file what would
+    // change and writes nothing; --skip-existing writes only the missing
+    // files and leaves a hand edit alone.
+    void batchSecondRun()
+    {
+        QTemporaryDir work;
+        const QString csvFile = work.filePath("rows.csv");
+        const QString out = work.filePath("out");
+        QVERIFY(writeBytes(csvFile, "Datei;min. Raumtemperatur;Standort\nw1.dat;18;EG\nw2.dat;19;OG\n"));
+        const QStringList run{"batch", csvFile, "--out-dir", out};
+        const Result dryFirst = runTool(run + QStringList{"--dry-run"});
+        QCOMPARE(dryFirst.out, (QStringList{out + "/w1.dat: neu", out + "/w2.dat: neu"}));
+        QCOMPARE(dryFirst.exitCode, 0);
+        QVERIFY(!QFileInfo::exists(out));
+        QCOMPARE(runTool(run).exitCode, 0);
+
+        // By hand since: w1 colder and in the cellar.
+        QByteArray w1 = with16({{32, 1200}});
+        putText(w1, 496, 16, "Keller");
+        QVERIFY(writeBytes(out + "/w1.dat", w1));
+        QByteArray w2 = with16({{32, 1900}});
+        putText(w2, 496, 16, "OG");
+        QCOMPARE(readBytes(out + "/w2.dat"), w2);
+
+        QVERIFY(writeBytes(csvFile, "Datei;min. Raumtemperatur;Standort\nw1.dat;21;EG\nw2.dat;19;OG\nw3.dat;20;DG\n"));
+        const Result dry = runTool(run + QStringList{"--dry-run"});
+        QCOMPARE(dry.out, (QStringList{out + "/w1.dat: Installationsort \"Keller\" → \"EG\"",
+                                       out + "/w1.dat: min. Raumtemperatur 12 → 21 °C", out + "/w2.dat: unverändert",
+                                       out + "/w3.dat: neu"}));
+        QCOMPARE(dry.err, QStringList());
+        QCOMPARE(dry.exitCode, 0);
+        QCOMPARE(readBytes(out + "/w1.dat"), w1);
+        QVERIFY(!QFileInfo::exists(out + "/w3.dat"));
+
+        const Result skip = runTool(run + QStringList{"--skip-existing"});
+        QCOMPARE(skip.err, QStringList{"Übersprungen, weil schon vorhanden: 2"});
+        QCOMPARE(skip.exitCode, 0);
+        QCOMPARE(readBytes(out + "/w1.dat"), w1);
+        QCOMPARE(readBytes(out + "/w2.dat"), w2);
+        QByteArray w3 = with16({{32, 2000}});
+        putText(w3, 496, 16, "DG");
+        QCOMPARE(readBytes(out + "/w3.dat"), w3);
+
+        const Result both = runTool(run + QStringList{"--skip-existing", "--force"});
+        QCOMPARE(both.exitCode, 2);
+        QCOMPARE(both.err.value(0), QString("--force und --skip-existing schließen einander aus."));
+    }
+
+    // show --csv gives a sheet that batch reads back into the same files,
+    // byte for byte, through a pipe.
+    void showCsvRoundTrip()
+    {
+        QTemporaryDir work;
+        QByteArray a = with16({{32, 1800}, {52, 150}, {56, 900}, {58, -199}});
+        putText(a, 448, 48,
+                "Whg 01; \"S\xfc"
+                "d\"");
+        putText(a, 496, 16, "EG");
+        QByteArray b = withClock(with16({{36, 6000}, {38, 7000}, {40, -1200}, {58, 7}}), "\x24\x03\x01\x08\x30");
+        QVERIFY(QDir(work.path()).mkdir("in"));
+        QVERIFY(writeBytes(work.filePath("in/a.dat"), a));
+        QVERIFY(writeBytes(work.filePath("in/b.dat"), b));
+
+        int exitCode = -1;
+        QStringList err;
+        const QByteArray csv = runToolWithInput({"show", "--csv", work.filePath("in/a.dat"), work.filePath("in/b.dat")},
+                                                QByteArray(), &exitCode, &err);
+        QCOMPARE(exitCode, 0);
+        QCOMPARE(err, QStringList());
+        QCOMPARE(QString::fromUtf8(csv),
+                 QString("Datei;Gerätename;Installationsort;Datum;Zeitkorrektur;Intervall;min. Raumtemperatur;"
+                         "max. Raumtemperatur;Frostschutztemperatur;min. Luftfeuchte;max. Luftfeuchte;"
+                         "Hysterese Temperatur;Hysterese Feuchte\n"
+                         "a.dat;\"Whg 01; \"\"Süd\"\"\";EG;2015-12-15 15:17;none;00:15:00;18;25;-5;45;55;1,5;0,7\n"
+                         "b.dat;TAUVO Testgerät;Velmor GmbH;2024-03-01 08:30;7;00:30:00;5;25;-12;60;70;1,0;0,7\n"));
+
+        runToolWithInput({"batch", "-", "--out-dir", work.filePath("out")}, csv, &exitCode, &err);
+        QCOMPARE(err, QStringList());
+        QCOMPARE(exitCode, 0);
+        QCOMPARE(readBytes(work.filePath("out/a.dat")), a);
+        QCOMPARE(readBytes(work.filePath("out/b.dat")), b);
+    }
+
+    // card ends with the line to check before the card goes into the
+    // device: the file, the variant and the clock it got.
+    void cardSaysWhatItWrote_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("line"); // DRIVE and PROJECT stand for the paths
+        QTest::newRow("older variant") << QStringList{"--clock", "keep"}
+                                       << "DRIVE/TAUVOSET.DAT: geschrieben aus PROJECT, Variante vor Rev. 02 "
+                                          "(TAUVOSETV20), Uhr 15.12.2015 15:17";
+        QTest::newRow("Rev. 02 with a clock given")
+            << QStringList{"--rev02", "--clock", "2024-03-01 08:30"}
+            << "DRIVE/TAUVOSET.DAT: geschrieben aus PROJECT, Variante Rev. 02 (TAUVOSETV30), Uhr 01.03.2024 08:30";
+    }
+
+    void cardSaysWhatItWrote()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QString, line);
+        QTemporaryDir drive;
+        const QString project = path("project.dat");
+        QVERIFY(writeBytes(project, defaultBlock()));
+        const Result r = runTool(QStringList{"card", project, drive.path()} + options);
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.out, QStringList{line.replace("DRIVE", drive.path()).replace("PROJECT", project)});
+    }
+
     // Without --template a batch starts from the built-in set, as "new"
     // does, but keeps its clock; the output folder is made when its
     // parent exists.
@@ -1454,7 +1846,11 @@ private slots:
         QTest::addColumn<QString>("error");
         QTest::newRow("missing folder is made") << "new" << 0 << QString();
         QTest::newRow("missing folder given with a slash") << "new/" << 0 << QString();
-        QTest::newRow("folder and parent missing") << "no/new" << 2 << "no/new: Ordner fehlt";
+        QTest::newRow("folder and parent missing")
+            << "no/new" << 2 << "no/new: Ordner fehlt und wird nicht angelegt, weil auch WORK/no fehlt";
+        QTest::newRow("parent is a file") << "file/new" << 2
+                                          << "file/new: Ordner fehlt und wird nicht angelegt, weil WORK/file kein "
+                                             "Ordner ist";
         QTest::newRow("a file") << "file" << 2 << "file: ist kein Ordner";
     }
 
@@ -1469,7 +1865,7 @@ private slots:
         const Result r = runTool({"batch", work.filePath("rows.csv"), "--out-dir", work.filePath(outDir)});
         QCOMPARE(r.exitCode, exitCode);
         if (exitCode != 0) {
-            QCOMPARE(r.err, QStringList{work.filePath(error)});
+            QCOMPARE(r.err, QStringList{work.filePath(error).replace("WORK", work.path())});
             return;
         }
         QCOMPARE(r.err, QStringList());

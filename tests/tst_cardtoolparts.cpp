@@ -86,8 +86,25 @@ private slots:
         QTest::newRow("CR only") << "file;a\rx;1\r\ry;2" << QStringList{"1|file|a", "2|x|1", "4|y|2"};
         QTest::newRow("semicolons keep the decimal comma") << "file;hyst-temp\nx;1,5\n"
                                                            << QStringList{"1|file|hyst-temp", "2|x|1,5"};
-        QTest::newRow("quoted line break with CR only counts a line")
-            << "file,name\rx,\"a\rb\"\ry,c" << QStringList{"1|file|name", "2|x|a\nb", "4|y|c"};
+        // Rows as the spreadsheet counts them: a quoted line break makes
+        // no row, an empty row is one.
+        QTest::newRow("quoted line break with CR only makes no row")
+            << "file,name\rx,\"a\rb\"\ry,c" << QStringList{"1|file|name", "2|x|a\nb", "3|y|c"};
+        QTest::newRow("Excel's sep= line names the separator and is no row")
+            << "sep=,\r\nfile;name,place\r\nx;1,2\r\n"
+            << QStringList{"1|file;name|place", "2|x;1|2"};
+        QTest::newRow("quoted sep= line") << "\"sep=;\"\nfile,a;b\n" << QStringList{"1|file,a|b"};
+        QTest::newRow("sep= naming the tab") << "sep=\t\r\nfile;x\ta\r\n" << QStringList{"1|file;x|a"};
+        QTest::newRow("sep= line saved again as a row of cells") << "sep=;;;\nfile,x;a;b\n"
+                                                                 << QStringList{"1|file,x|a|b"};
+        QTest::newRow("a first cell that only starts with sep= is a row") << "sep=;x\nfile;a\n"
+                                                                          << QStringList{"1|sep=|x", "2|file|a"};
+        QTest::newRow("blank and title rows above the header decide no separator")
+            << "\nListe 2024\nfile;name;place\nx;a,b;c\n"
+            << QStringList{"2|Liste 2024", "3|file|name|place", "4|x|a,b|c"};
+        QTest::newRow("quotes inside an unquoted field are text")
+            << "file;name\nx;5\" Zoll\ny;a\"\"b\nz;\"q\"\"r\"\n"
+            << QStringList{"1|file|name", "2|x|5\" Zoll", "3|y|a\"\"b", "4|z|q\"r"};
         QTest::newRow("tabs as Unicode-Text has them") << "Datei\tName\r\nx\t1,5\r\n"
                                                        << QStringList{"1|Datei|Name", "2|x|1,5"};
         QTest::newRow("the separator the header uses most") << "file;name;place,x\na;b,c;d\n"
@@ -185,10 +202,22 @@ private slots:
                                       << "°C" << bad << "";
         QTest::newRow("temperature past its range")
             << "min-temp"
-            << "45" << outside << "--min-temp: \"45\" liegt außerhalb des Bereichs 0 bis 39";
+            << "45" << outside << "--min-temp: \"45\" liegt außerhalb des Bereichs 0 bis 39 (ganze Grad)";
         QTest::newRow("frost below its range")
             << "frost"
-            << "-25 °C" << outside << "--frost: \"-25 °C\" liegt außerhalb des Bereichs -20 bis 20";
+            << "-25 °C" << outside << "--frost: \"-25 °C\" liegt außerhalb des Bereichs -20 bis 20 (ganze Grad)";
+        QTest::newRow("decimals where whole degrees are wanted")
+            << "min-temp"
+            << "18,5 °C" << bad << "--min-temp: \"18,5 °C\" ist kein gültiger Wert (erwartet: ganze Grad, 0 bis 39 °C)";
+        QTest::newRow("decimals where whole percent are wanted")
+            << "max-humid"
+            << "55.5" << bad << "--max-humid: \"55.5\" ist kein gültiger Wert (erwartet: ganze Prozent, 11 bis 90 %)";
+        QTest::newRow("humidity past its range")
+            << "min-humid"
+            << "95 %" << outside << "--min-humid: \"95 %\" liegt außerhalb des Bereichs 10 bis 89 (ganze Prozent)";
+        QTest::newRow("hysteresis past its range says no whole units")
+            << "hyst-temp"
+            << "9" << outside << "--hyst-temp: \"9\" liegt außerhalb des Bereichs 0.0 bis 5.0";
         QTest::newRow("both ends of a range are in it") << "max-temp"
                                                         << "40" << ok << "40";
         QTest::newRow("hysteresis past 5.0")
@@ -228,6 +257,9 @@ private slots:
         if (verdict == ValueOptions::Malformed) {
             QVERIFY2(error.startsWith("--" + option + ": \"" + value.trimmed() + "\" ist kein gültiger Wert"),
                      qPrintable(error));
+            // Where the row gives the whole reason, it is the reason.
+            if (!parsed.isEmpty())
+                QCOMPARE(error, parsed);
             return;
         }
         if (verdict == ValueOptions::OutOfRange) {

@@ -575,11 +575,21 @@ void TestFormModel::texts_data()
     QTest::addColumn<QByteArray>("stored");
     QTest::addColumn<QStringList>("report");
 
-    const QString euro = QString::fromUtf8("Büro €5");
+    const QString omega = QString::fromUtf8("Büro Ω5");
     QTest::newRow("Latin-1 text is kept") << "Name" << QString::fromUtf8("Gerät") << QString::fromUtf8("Gerät")
                                           << QByteArray("Ger\xE4t") << QStringList{};
-    QTest::newRow("euro sign becomes ?") << "Place" << euro << euro << QByteArray("B\xFCro ?5")
-                                         << QStringList{QString::fromUtf8("Place latin1 Büro €5 -> Büro ?5")};
+    QTest::newRow("omega becomes ?") << "Place" << omega << omega << QByteArray("B\xFCro ?5")
+                                     << QStringList{QString::fromUtf8("Place latin1 Büro Ω5 -> Büro ?5")};
+    // The line edit keeps what was typed; the device gets the plain
+    // equivalent, which is no loss to report.
+    QTest::newRow("en dash and euro stored plain")
+        << "Name" << QString::fromUtf8("Whg 01 – Müller 5 €") << QString::fromUtf8("Whg 01 – Müller 5 €")
+        << QByteArray("Whg 01 - M\xFCller 5 EUR") << QStringList{};
+    QTest::newRow("an equivalent longer than the field is cut")
+        << "Place" << QString::fromUtf8("Haus 3 … Südost") << QString::fromUtf8("Haus 3 … Südost")
+        << QByteArray("Haus 3 ... S\xFC"
+                      "dos")
+        << QStringList{QString::fromUtf8("Place cut Haus 3 … Südost -> Haus 3 ... Südos")};
     QTest::newRow("place cut at 16") << "Place" << QString(17, QLatin1Char('p')) << QString(16, QLatin1Char('p'))
                                      << QByteArray(16, 'p')
                                      << QStringList{"Place cut " + QString(17, QLatin1Char('p')) + " -> "

@@ -254,7 +254,28 @@ void TestParameterBlock::texts_data()
                                              << padded("B\xfcro S\xfc"
                                                        "d \xdf")
                                              << QStringLiteral("Büro Süd ß");
-    QTest::newRow("euro sign becomes ?") << QStringLiteral("5 €") << padded("5 ?") << QStringLiteral("5 ?");
+    // Typographic characters as office programs set them are stored as
+    // their plain equivalents; only what has none becomes "?".
+    QTest::newRow("euro sign stored as EUR") << QStringLiteral("5 €") << padded("5 EUR") << QStringLiteral("5 EUR");
+    QTest::newRow("en dash from autocorrect")
+        << QStringLiteral("Whg 01 – Müller") << padded("Whg 01 - M\xfcller") << QStringLiteral("Whg 01 - Müller");
+    QTest::newRow("dashes and the minus sign")
+        << QStringLiteral("a‐b‑c‒d—e―f−g") << padded("a-b-c-d-e-f-g") << QStringLiteral("a-b-c-d-e-f-g");
+    QTest::newRow("curly and low quotes") << QStringLiteral("„Süd“ ‚A‘ “B” ’s")
+                                          << padded("\"S\xfc"
+                                                    "d\" 'A' \"B\" 's")
+                                          << QStringLiteral("\"Süd\" 'A' \"B\" 's");
+    QTest::newRow("ellipsis and narrow space")
+        << QStringLiteral("1\u202F000 …") << padded("1 000 ...") << QStringLiteral("1 000 ...");
+    QTest::newRow("Latin-1 guillemets and signs stay") << QStringLiteral("«A» ° ½ ©")
+                                                       << padded("\xab"
+                                                                 "A\xbb \xb0 \xbd \xa9")
+                                                       << QStringLiteral("«A» ° ½ ©");
+    QTest::newRow("a character without equivalent becomes ?")
+        << QStringLiteral("5 Ω") << padded("5 ?") << QStringLiteral("5 ?");
+    QTest::newRow("the plain text is cut to the field")
+        << QString(46, QLatin1Char('x')) + QStringLiteral("€") << QByteArray(46, 'x') + "EU"
+        << QString(46, QLatin1Char('x')) + QStringLiteral("EU");
     QTest::newRow("character outside the BMP is one ?")
         << QStringLiteral("a\U0001F600b") << padded("a?b") << QStringLiteral("a?b");
     QTest::newRow("exactly 48 without terminator")

@@ -188,7 +188,7 @@ if [ -f /usr/share/bash-completion/bash_completion ]; then
     want="batch card check new set show"; expect tauvo-card ""
     want="set show"; expect tauvo-card s
     want="--help --version"; expect tauvo-card --
-    want="--help --json"; expect tauvo-card show x.dat --
+    want="--csv --help --json"; expect tauvo-card show x.dat --
     want="--clock --help --rev02"; expect tauvo-card card p.dat /media --
     want="--max-humid --max-temp"; expect tauvo-card set p.dat --max
     want="--out-dir"; expect tauvo-card batch rows.csv --out
