@@ -147,10 +147,9 @@ private:
         const QPoint frameOffset = w->geometry().topLeft() - w->frameGeometry().topLeft();
         return placedFrame(w, clientTopLeft - frameOffset) + frameOffset;
     }
-    QPoint dockPoint() const
-    {
-        return placedFrame(simulation, WindowPlacement::dockPoint(window->pos(), window->width()));
-    }
+    // Right of the main window's client width and 16 pixels down from its
+    // frame position, as far as the screen allows.
+    QPoint dockPoint() const { return placedFrame(simulation, window->pos() + QPoint(window->width() + 16, 16)); }
 
     WindowFixture fixture;
     MainWindow *window = nullptr; // the fixture's, or one a case starts by hand

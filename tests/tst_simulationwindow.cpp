@@ -97,9 +97,12 @@ QString freshAdvice(const QWidget &mainWindow, const QWidget &sim)
     return calm == sticky ? calm : QString();
 }
 
+// The main window's frame position moved right by its client width and 16
+// pixels, and down by 16: with the built-in frame at (112, 114) and a
+// client 414 wide, (542, 130).
 QPoint dockPointOf(const QWidget &mainWindow)
 {
-    return WindowPlacement::dockPoint(mainWindow.pos(), mainWindow.width());
+    return mainWindow.pos() + QPoint(mainWindow.width() + 16, 16);
 }
 
 } // namespace

@@ -69,9 +69,12 @@ const QSize MainFrame(440, 657);
 const QSize SimFrame(557, 464);
 constexpr int DockGap = 16;
 
+// The dock point: the main window's frame position moved right by its
+// client width and the gap, and down by the gap; the built-in places put
+// the frame at (112, 114) with a client 414 wide, the dock at (542, 130).
 QPoint dockPointOf(const QRect &mainFrame)
 {
-    return WindowPlacement::dockPoint(mainFrame.topLeft(), mainFrame.width());
+    return mainFrame.topLeft() + QPoint(mainFrame.width() + DockGap, DockGap);
 }
 
 QSettings testSettings()
