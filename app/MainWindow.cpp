@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
@@ -42,6 +43,7 @@ MainWindow::MainWindow(QWidget *parent)
     FormScrollArea::wrapWhenCrowded(this, [this] { setCentralWidget(new FormScrollArea(takeCentralWidget(), this)); });
 
     simulation = new SimulationClass(this);
+    simulation->installEventFilter(this);
     // On Wayland a window with a parent becomes the parent's child window,
     // kept above it by the compositor: over the form, on a small screen
     // for good. The simulation window is a window of its own there.
@@ -182,6 +184,22 @@ void MainWindow::followWindowState()
     simulation->s_dock(ui.actionDock->isChecked() && ui.actionDock->isEnabled());
     if (filling && simulation->isVisible())
         simulation->raise();
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == simulation && event->type() == QEvent::WindowActivate && takingActivationBack) {
+        takingActivationBack = false;
+        // Only while the simulation window still has it: a dialog opened
+        // meanwhile keeps the focus it was given.
+        QTimer::singleShot(0, this, [this] {
+            if (QApplication::activeWindow() != simulation || QApplication::activeModalWidget())
+                return;
+            raise();
+            activateWindow();
+        });
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::resizeEvent(QResizeEvent *event)

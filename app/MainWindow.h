@@ -52,6 +52,7 @@ public:
 protected:
     void moveEvent(QMoveEvent *event) override;
     void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
@@ -121,6 +122,9 @@ private:
     FrameWatch *mainFrameWatch = nullptr;
     FrameWatch *simulationFrameWatch = nullptr;
     bool placementPending = false;
+    // From the end of the start until the main window has taken back the
+    // activation that the window manager gave the simulation window.
+    bool takingActivationBack = false;
 };
 
 #endif // MAINWINDOW_H

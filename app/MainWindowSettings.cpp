@@ -3,6 +3,8 @@
 
 #include "app/MainWindow.h"
 
+#include <QTimer>
+
 #include <QDate>
 #include <QTime>
 
@@ -77,6 +79,13 @@ void MainWindow::loadSettings()
     // side, the main window lies over the simulation window, not under it.
     raise();
     activateWindow();
+    // Window managers give the focus to the window mapped last, the
+    // simulation window, and may do so after this request: the main window
+    // then takes it back once, as soon as the simulation window has it.
+    // Showing the simulation window without activation instead makes GNOME
+    // and KDE flag it as asking for attention.
+    takingActivationBack = true;
+    QTimer::singleShot(3000, this, [this] { takingActivationBack = false; });
     // Beside a maximised main window there is no room; the simulation window
     // stands over it rather than unseen under it.
     if ((isMaximized() || isFullScreen()) && simulation->isVisible())
