@@ -354,8 +354,9 @@ bool XlsxSheet::read(const ZipArchive &zip, QVector<CsvReader::Record> *records,
                     sheet.xml.skipCurrentElement();
                     continue;
                 }
+                const QString reference = sheet.attribute("r");
                 qint64 refRow = row;
-                if (!cellReference(sheet.attribute("r"), &column, &refRow))
+                if (!cellReference(reference, &column, &refRow))
                     ++column;
                 const QString type = sheet.attribute("t");
                 const int style = sheet.attribute("s").toInt();
@@ -380,8 +381,7 @@ bool XlsxSheet::read(const ZipArchive &zip, QVector<CsvReader::Record> *records,
                     bool known = false;
                     const int index = value.toInt(&known);
                     if (!known || index < 0 || index >= strings.size()) {
-                        *error =
-                            tr("Arbeitsmappe beschädigt: Zelle %1 verweist auf keinen Text").arg(sheet.attribute("r"));
+                        *error = tr("Arbeitsmappe beschädigt: Zelle %1 verweist auf keinen Text").arg(reference);
                         return false;
                     }
                     text = strings.at(index);
