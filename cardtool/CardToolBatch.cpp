@@ -160,20 +160,25 @@ int CardTool::runBatch(const QStringList &arguments)
                                              "Spalten, deren Titel mit # beginnt, bleiben immer außen vor."),
                                           tr("TITEL"));
     parser.setApplicationDescription(
-        tr("Eine Projektdatei je Zeile einer CSV-Datei schreiben: alle oder keine.\n"
+        tr("Eine Projektdatei je Zeile einer CSV-Datei oder Tabelle schreiben: alle oder keine.\n"
            "Jede Zeile geht von der Vorlage aus; dann gelten die Werte-Optionen in der\n"
            "angegebenen Reihenfolge, dann die Zellen der Zeile von links nach rechts.\n"
            "Die Datei muss jeden angegebenen Wert halten: würden die Regeln des\n"
            "Formulars einen ändern, wird die Zeile abgelehnt (außer mit --adjust).\n"
            "Die Uhr bleibt die der Vorlage, wenn sie nicht angegeben ist.\n"
            "Die CSV-Datei darf UTF-8, Windows-1252 oder UTF-16 (mit BOM) sein, mit\n"
-           "Komma, Semikolon oder Tabulator getrennt; - liest sie von der Standardeingabe.\n"
+           "Komma, Semikolon oder Tabulator getrennt; MacRoman (älterer Mac), wenn sie\n"
+           "kein UTF-8 ist und ihre Zeilen nur mit CR enden; - liest sie von der\n"
+           "Standardeingabe. Eine Arbeitsmappe .ods (LibreOffice) oder .xlsx (Excel)\n"
+           "wird direkt gelesen: ihre erste Tabelle, Zahlen mit ihrem Wert, Zeitzellen\n"
+           "als Intervall.\n"
            "Vorhandene Dateien werden nur mit --force ersetzt, mit --skip-existing\n"
            "übergangen."));
     parser.addPositionalArgument(arguments.at(1), tr("Der Befehl."));
     parser.addPositionalArgument(QStringLiteral("CSV"),
-                                 tr("Kopfzeile mit der Spalte file (oder Datei) und den Werte-Optionen ohne --\n"
-                                    "oder den Namen, die show zeigt; - für die Standardeingabe."));
+                                 tr("CSV-Datei, .ods oder .xlsx; Kopfzeile mit der Spalte file (oder Datei) und\n"
+                                    "den Werte-Optionen ohne -- oder den Namen, die show zeigt; - für die\n"
+                                    "Standardeingabe."));
     parser.addOption(templateOption);
     parser.addOption(outDirOption);
     parser.addOption(forceOption);
