@@ -138,7 +138,8 @@ private:
 
     // --- The batch's steps (CardToolBatch.cpp) ---
 
-    // Reads and decodes the batch file and splits it into records.
+    // Reads the batch file: a CSV file decoded and split into records, or
+    // the first table of an .ods or .xlsx workbook as its rows.
     int readBatchFile(const QString &csv, QVector<CsvReader::Record> *records);
     // Decodes a batch file, saying on standard error when it was not UTF-8.
     bool decodeCsv(const QString &csv, const QByteArray &bytes, QString *text, QString *error);
