@@ -154,7 +154,6 @@ def main():
         main_frame, sim_frame = frame(main_id), frame(sim_id)
         print(f"desktop-check: {scenario}: work areas {areas}, main {main_frame}, simulation {sim_frame}")
 
-        print("DBG focus", run("xdotool", "getwindowfocus"), run("xprop", "-id", str(main_id), "_NET_WM_USER_TIME", "_NET_WM_STATE"), run("xprop", "-id", str(sim_id), "_NET_WM_USER_TIME", "_NET_WM_STATE"))
         check(active_window() == main_id, f"start: the active window is {active_window()}, not the main window {main_id}")
         check(inside(main_frame, monitor_of(main_frame, areas)),
               f"start: main frame {main_frame} not inside its monitor's work area")
