@@ -55,8 +55,15 @@ std::optional<int> answerOnCommandLine(int &argc, char **argv)
                                   QCoreApplication::translate("CommandLine", "Zeigt diese Hilfe an."));
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
                                      QCoreApplication::translate("CommandLine", "Zeigt die Version an."));
+    const QCommandLineOption pdf(
+        QStringLiteral("pdf"),
+        QCoreApplication::translate("CommandLine",
+                                    "Schreibt die Parameterblätter der genannten Dateien, ein Blatt je Seite, in "
+                                    "eine PDF-Datei, ohne ein Fenster zu zeigen."),
+        QCoreApplication::translate("CommandLine", "pdf-datei"));
     parser.addOption(help);
     parser.addOption(version);
+    parser.addOption(pdf);
     parser.addPositionalArgument(
         QCoreApplication::translate("CommandLine", "Datei"),
         QCoreApplication::translate("CommandLine", "TAUVO Parameter Datei, die beim Start geöffnet wird."),

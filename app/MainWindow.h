@@ -50,6 +50,13 @@ public:
     bool saveProject(const QString &path);
     bool exportCard(const QString &folder);
 
+    // The parameter sheets of the project files, one per page, into one
+    // PDF, each painted as the PDF export paints an opened file's sheet,
+    // without a window or a message box. Nothing is written unless every
+    // file is a parameter file. Returns an empty string when written, else
+    // why not, in the program's words.
+    QString exportSheets(const QString &pdfFile, const QStringList &projects);
+
 protected:
     void moveEvent(QMoveEvent *event) override;
     void changeEvent(QEvent *event) override;

@@ -5,7 +5,10 @@
 #include "app/MainWindow.h"
 
 #include <QDir>
+#include <QVector>
 
+#include "params/BlockAcceptance.h"
+#include "params/ParameterBlock.h"
 #include "params/SafeFileAccess.h"
 #include "report/ParameterSheet.h"
 #include "report/SheetPrinter.h"
@@ -84,4 +87,38 @@ void MainWindow::s_printDocument(QPrinter *printer)
     const FileOutcome written = writeFileAtomically(outcome.pdfFile, outcome.pdf);
     if (!written)
         showError(tr("Fehler beim Schreiben der Datei !") + QLatin1Char('\n') + written.writeFailure());
+}
+
+QString MainWindow::exportSheets(const QString &pdfFile, const QStringList &projects)
+{
+    // Every file is judged before anything is opened, so that a wrong one
+    // among many stops the whole before a page is painted.
+    for (const QString &project : projects) {
+        const QByteArray content = readFileOfExactSize(project, ParameterBlock::Size);
+        if (content.size() != ParameterBlock::Size || !BlockAcceptance::judge(content).isAccepted())
+            return QDir::toNativeSeparators(project) + QStringLiteral(": ")
+                   + tr("Datei ist keine TAUVO Parameter Datei !");
+    }
+    QVector<ParameterSheet::Values> sheets;
+    for (const QString &project : projects) {
+        if (!openProject(project))
+            return QDir::toNativeSeparators(project) + QStringLiteral(": ")
+                   + tr("Datei ist keine TAUVO Parameter Datei !");
+        sheets.append(sheetValues(ui, formValues()));
+    }
+
+    QString why;
+    SheetPrinter *printing = sheetPrinter(&why);
+    if (!printing)
+        return tr("Drucken und PDF-Export sind nicht möglich:\n%1").arg(why);
+    const SheetPrinter::Outcome outcome =
+        printing->printPdf(pdfFile, sheets.size(), [&sheets](QPainter &painter, const QSize &printable, int page) {
+            ParameterSheet(sheets.at(page)).paint(painter, printable);
+        });
+    if (!outcome.painted || !isCompletePdf(outcome.pdf))
+        return tr("Fehler beim Schreiben der Datei !");
+    const FileOutcome written = writeFileAtomically(outcome.pdfFile, outcome.pdf);
+    if (!written)
+        return tr("Fehler beim Schreiben der Datei !") + QLatin1Char('\n') + written.writeFailure();
+    return QString();
 }

@@ -42,6 +42,15 @@ bool paintOn(QPrinter *printer, const SheetPrinter::Painting &paint)
     return painter.end();
 }
 
+// The printer of the previews and of the PDF of many sheets alike.
+void setUp(QPrinter &printer, const QString &pdfFile)
+{
+    printer.setOutputFormat(pdfFile.isEmpty() ? QPrinter::NativeFormat : QPrinter::PdfFormat);
+    if (!pdfFile.isEmpty())
+        printer.setOutputFileName(pdfFile);
+    printer.setResolution(ReportResolution);
+}
+
 } // namespace
 
 // The print and the PDF preview differ only in the printer behind them and
@@ -50,11 +59,7 @@ void PrintModule::preview(QWidget *window, const QString &pdfFile, const QString
                           const char *paintSlot)
 {
     QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(pdfFile.isEmpty() ? QPrinter::NativeFormat : QPrinter::PdfFormat);
-    if (!pdfFile.isEmpty())
-        printer.setOutputFileName(pdfFile);
-    printer.setResolution(ReportResolution);
-
+    setUp(printer, pdfFile);
     QPrintPreviewDialog preview(&printer, window);
     QObject::connect(&preview, SIGNAL(paintRequested(QPrinter *)), window, paintSlot);
     preview.setWindowTitle(title);
@@ -65,12 +70,8 @@ void PrintModule::preview(QWidget *window, const QString &pdfFile, const QString
 
 SheetPrinter::Outcome PrintModule::print(QPrinter *printer, const Painting &paint)
 {
-    // Qt's PDF engine writes straight into the chosen file and ignores
-    // failed writes: on a full medium the older PDF would be gone and a
-    // broken one in its place, without a word. So the final PDF is made in
-    // a scratch folder and handed back, for the program to check and put
-    // in place. The preview paints into pictures and goes straight to the
-    // printer.
+    // A PDF file is made in a scratch folder (printToScratch). The preview
+    // paints into pictures and goes straight to the printer.
     Outcome outcome;
     const bool toPdfFile = printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty()
                            && printer->paintEngine() && printer->paintEngine()->type() == QPaintEngine::Pdf;
@@ -79,11 +80,41 @@ SheetPrinter::Outcome PrintModule::print(QPrinter *printer, const Painting &pain
         return outcome;
     }
 
+    return printToScratch(printer, [&](QPrinter *scratchPrinter) { return paintOn(scratchPrinter, paint); });
+}
+
+SheetPrinter::Outcome PrintModule::printPdf(const QString &pdfFile, int pages, const PagePainting &paint)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    setUp(printer, pdfFile);
+    return printToScratch(&printer, [&](QPrinter *scratchPrinter) {
+        QPainter painter;
+        if (!painter.begin(scratchPrinter))
+            return false;
+        const QSize printable = scratchPrinter->pageLayout().paintRectPixels(scratchPrinter->resolution()).size();
+        for (int page = 0; page < pages; ++page) {
+            if (page > 0 && !scratchPrinter->newPage())
+                return false;
+            painter.save();
+            paint(painter, printable, page);
+            painter.restore();
+        }
+        return painter.end();
+    });
+}
+
+// Qt's PDF engine writes straight into the chosen file and ignores failed
+// writes: on a full medium the older PDF would be gone and a broken one in
+// its place, without a word. So the final PDF is made in a scratch folder
+// and handed back, for the program to check and put in place.
+SheetPrinter::Outcome PrintModule::printToScratch(QPrinter *printer, const std::function<bool(QPrinter *)> &paint)
+{
+    Outcome outcome;
     outcome.pdfFile = printer->outputFileName();
     const QTemporaryDir scratch;
     const QString draft = scratch.path() + QStringLiteral("/sheet.pdf");
     printer->setOutputFileName(draft);
-    outcome.painted = scratch.isValid() && paintOn(printer, paint);
+    outcome.painted = scratch.isValid() && paint(printer);
     printer->setOutputFileName(outcome.pdfFile);
     if (!outcome.painted)
         return outcome;

@@ -17,6 +17,11 @@ public:
     void preview(QWidget *window, const QString &pdfFile, const QString &title, const QString &icon,
                  const char *paintSlot) override;
     Outcome print(QPrinter *printer, const Painting &paint) override;
+    Outcome printPdf(const QString &pdfFile, int pages, const PagePainting &paint) override;
+
+private:
+    // Lets paint make the PDF in a scratch folder and reads it back.
+    static Outcome printToScratch(QPrinter *printer, const std::function<bool(QPrinter *)> &paint);
 };
 
 #endif // PRINTMODULE_H

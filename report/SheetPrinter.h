@@ -45,9 +45,15 @@ public:
     // Paints on printer. A PDF meant for a file is made in a scratch folder
     // and handed back in the outcome rather than written to its place.
     virtual Outcome print(QPrinter *printer, const Painting &paint) = 0;
+
+    // Paints one page after another into a PDF for pdfFile, made as the
+    // PDF preview's printer makes it, without any window; handed back as
+    // print() hands it back.
+    using PagePainting = std::function<void(QPainter &painter, const QSize &printable, int page)>;
+    virtual Outcome printPdf(const QString &pdfFile, int pages, const PagePainting &paint) = 0;
 };
 
-#define SheetPrinter_iid "de.velmor.ParameterTAUVO.SheetPrinter/1"
+#define SheetPrinter_iid "de.velmor.ParameterTAUVO.SheetPrinter/2"
 Q_DECLARE_INTERFACE(SheetPrinter, SheetPrinter_iid)
 
 #endif // SHEETPRINTER_H
