@@ -116,6 +116,38 @@ private slots:
         // No temporary is left behind.
         QCOMPARE(folderEntries(dir.path()), (QStringList{"a.dat", "b.dat", "c.dat"}));
     }
+
+    // A batch that may not replace takes its new files back when a file
+    // appears at a later target; a file of its own that somebody changed
+    // in between is theirs now, and stays.
+    void takingBackKeepsWhatOthersChanged()
+    {
+        QTemporaryDir dir;
+        const QString a = dir.filePath("a.dat");
+        const QString b = dir.filePath("b.dat");
+        const QString c = dir.filePath("c.dat");
+        FileBatch batch;
+        batch.setReplacing(false);
+        batch.add(a, "one");
+        batch.add(b, "two");
+        batch.add(c, "three");
+        // Asked before each file is staged and before each is put in
+        // place: a and b are in place when c's turn comes.
+        int asked = 0;
+        batch.setStopRequest([&] {
+            if (++asked == 6) {
+                writeBytes(a, "edited");
+                writeBytes(c, "theirs");
+            }
+            return false;
+        });
+        QCOMPARE(batch.write(), FileBatch::Appeared);
+        QCOMPARE(batch.appeared(), QStringList{c});
+        QCOMPARE(batch.placed(), QStringList{a});
+        QCOMPARE(readBytes(a), QByteArray("edited"));
+        QCOMPARE(readBytes(c), QByteArray("theirs"));
+        QCOMPARE(folderEntries(dir.path()), (QStringList{"a.dat", "c.dat"}));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestFileBatch)
