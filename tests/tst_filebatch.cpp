@@ -136,7 +136,7 @@ private slots:
         int asked = 0;
         batch.setStopRequest([&] {
             if (++asked == 6) {
-                writeBytes(a, "edited");
+                writeBytes(a, "won"); // as long as what the batch wrote
                 writeBytes(c, "theirs");
             }
             return false;
@@ -144,7 +144,7 @@ private slots:
         QCOMPARE(batch.write(), FileBatch::Appeared);
         QCOMPARE(batch.appeared(), QStringList{c});
         QCOMPARE(batch.placed(), QStringList{a});
-        QCOMPARE(readBytes(a), QByteArray("edited"));
+        QCOMPARE(readBytes(a), QByteArray("won"));
         QCOMPARE(readBytes(c), QByteArray("theirs"));
         QCOMPARE(folderEntries(dir.path()), (QStringList{"a.dat", "c.dat"}));
     }
