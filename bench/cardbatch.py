@@ -3,11 +3,17 @@
 same durable way (bench/plain_batch.cpp: a temporary each, its sync, the
 renames, one sync of the folder). Each side writes into a new, empty
 folder; runs alternate between the two so that a busy machine slows both
-alike; the figures are medians. The ratio must stay near 1 and may not
-grow with the rows: that shows the batch's cost is linear.
+alike; the figures are medians. The sheet has value columns (temperatures,
+humidities, interval, name), so reading and checking the cells is
+measured with the writing.
+
+Every run goes through /usr/bin/time (Debian package "time"): its CPU time
+(user + system) and its peak memory (%M) are those of the measured program
+alone. With --syscalls, one more run of each side under strace -c -f
+counts the system calls per row.
 
     bench/cardbatch.py --tool build/cardtool/tauvo-card --plain build/bench/tauvo_bench_plain_batch
-                       [--rows 1000,10000,100000] [--runs 3] [--folder DIR]
+                       [--rows 1000,10000,100000] [--runs 3] [--folder DIR] [--syscalls]
 """
 import argparse
 import os
@@ -16,15 +22,39 @@ import statistics
 import subprocess
 import sys
 import tempfile
-import time
+
+TIME = "/usr/bin/time"
 
 
-def timed(command):
-    start = time.perf_counter()
-    result = subprocess.run(command, stdout=subprocess.DEVNULL)
+def measured(command, work):
+    """Wall-clock and CPU seconds and peak memory (KiB) of one run, as
+    /usr/bin/time reports them."""
+    report = os.path.join(work, "time.txt")
+    result = subprocess.run([TIME, "-o", report, "-f", "%e %U %S %M"] + command, stdout=subprocess.DEVNULL)
     if result.returncode != 0:
         sys.exit("failed: %s" % " ".join(command))
-    return time.perf_counter() - start
+    with open(report) as f:
+        wall, user, system, peak = f.read().split()[-4:]
+    return float(wall), float(user) + float(system), int(peak)
+
+
+def syscalls(command, work):
+    """The system calls of one run, all threads, as strace -c counts them."""
+    report = os.path.join(work, "strace.txt")
+    result = subprocess.run(["strace", "-f", "-c", "-o", report] + command, stdout=subprocess.DEVNULL)
+    if result.returncode != 0:
+        sys.exit("failed under strace: %s" % " ".join(command))
+    with open(report) as f:
+        total = [line for line in f if line.rstrip().endswith(" total")]
+    return int(total[-1].split()[2])
+
+
+def write_sheet(path, names):
+    with open(path, "w") as f:
+        f.write("file,min-temp,max-temp,min-humid,max-humid,interval,name\n")
+        for i, name in enumerate(names):
+            f.write("%s,%d,%d,%d,%d,%s,Whg %d\n"
+                    % (name, 15 + i % 5, 22 + i % 4, 40 + i % 5, 60 + i % 10, ("15m", "30m", "1h", "2h")[i % 4], i))
 
 
 def main():
@@ -34,39 +64,59 @@ def main():
     parser.add_argument("--rows", default="1000,10000,100000")
     parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("--folder", default=None, help="where to write (its file system is measured)")
+    parser.add_argument("--syscalls", action="store_true", help="count system calls per row with strace")
     args = parser.parse_args()
     tool = os.path.abspath(args.tool)
     plain = os.path.abspath(args.plain)
+    if not os.access(TIME, os.X_OK):
+        sys.exit("%s is missing (Debian package \"time\"): it measures CPU time and peak memory" % TIME)
 
     with tempfile.TemporaryDirectory(dir=args.folder) as work:
+        fs = subprocess.run(["stat", "-f", "-c", "%T", work], capture_output=True, text=True).stdout.strip()
+        print("file system: %s (%s), %d alternating runs per side" % (fs, os.path.dirname(work), args.runs))
         template = os.path.join(work, "template.dat")
         subprocess.run([tool, "new", template], check=True)
-        print("%8s %12s %12s %7s" % ("rows", "batch s", "plain s", "ratio"))
+        print("%8s %10s %10s %16s %16s %22s %12s %12s"
+              % ("rows", "batch s", "plain s", "CPU batch/plain", "ratio", "per-pair CPU min-max",
+                 "batch MiB", "plain MiB"))
+        counts = []
         for rows in (int(r) for r in args.rows.split(",")):
             names = ["r%06d.dat" % i for i in range(rows)]
             csv = os.path.join(work, "rows.csv")
-            with open(csv, "w") as f:
-                f.write("file\n" + "\n".join(names) + "\n")
+            write_sheet(csv, names)
             listing = os.path.join(work, "names.txt")
             with open(listing, "w") as f:
                 f.write("\n".join(names) + "\n")
-            batch, floor = [], []
+            out = os.path.join(work, "out")
+            commands = {"batch": [tool, "batch", csv, "--template", template, "--out-dir", out],
+                        "plain": [plain, template, out, listing]}
+            runs = {"batch": [], "plain": []}
             for run in range(args.runs):
-                sides = [("batch", batch), ("plain", floor)]
-                if run % 2:
-                    sides.reverse()
-                for side, times in sides:
-                    out = os.path.join(work, "out")
+                sides = ["batch", "plain"] if run % 2 == 0 else ["plain", "batch"]
+                for side in sides:
                     os.mkdir(out)
-                    if side == "batch":
-                        times.append(timed([tool, "batch", csv, "--template", template, "--out-dir", out]))
-                    else:
-                        times.append(timed([plain, template, out, listing]))
+                    runs[side].append(measured(commands[side], work))
                     if len(os.listdir(out)) != rows:
                         sys.exit("%s wrote %d files, not %d" % (side, len(os.listdir(out)), rows))
                     shutil.rmtree(out)
-            b, p = statistics.median(batch), statistics.median(floor)
-            print("%8d %12.3f %12.3f %7.2f" % (rows, b, p, b / p), flush=True)
+            wall = {side: statistics.median(r[0] for r in runs[side]) for side in runs}
+            cpu = {side: statistics.median(r[1] for r in runs[side]) for side in runs}
+            peak = {side: statistics.median(r[2] for r in runs[side]) / 1024 for side in runs}
+            pairs = [b[1] / p[1] for b, p in zip(runs["batch"], runs["plain"]) if p[1] > 0]
+            print("%8d %10.3f %10.3f %7.3f/%-8.3f %16.2f %22s %12.1f %12.1f"
+                  % (rows, wall["batch"], wall["plain"], cpu["batch"], cpu["plain"],
+                     cpu["batch"] / cpu["plain"] if cpu["plain"] > 0 else float("nan"),
+                     "%.2f-%.2f" % (min(pairs), max(pairs)) if pairs else "-", peak["batch"], peak["plain"]),
+                  flush=True)
+            if args.syscalls:
+                per_row = {}
+                for side in ("batch", "plain"):
+                    os.mkdir(out)
+                    per_row[side] = syscalls(commands[side], work) / rows
+                    shutil.rmtree(out)
+                counts.append((rows, per_row["batch"], per_row["plain"]))
+        for rows, batch, floor in counts:
+            print("system calls per row at %d rows (strace -c -f): batch %.2f, plain %.2f" % (rows, batch, floor))
 
 
 if __name__ == "__main__":

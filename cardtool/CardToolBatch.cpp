@@ -28,6 +28,7 @@ struct BatchColumns
     int file = -1;
     QStringList options; // per column; FileColumn for the file's
     QStringList titles;  // per column, as the sheet writes them
+    QStringList names;   // per column, as messages name it: letter and title
 };
 
 namespace {
@@ -62,9 +63,10 @@ QString columnLetter(int index)
 
 // A cell's column as the user finds it in the sheet: its letter and its
 // title as written.
+// Made once per column: every cell of every row is named by it.
 QString columnName(const BatchColumns &columns, int index)
 {
-    return CardTool::tr("Spalte %1 „%2“").arg(columnLetter(index), ParameterText::escaped(columns.titles.at(index)));
+    return columns.names.at(index);
 }
 
 // A column the batch leaves out: a notes column ("Bemerkung", "Mieter")
@@ -90,6 +92,7 @@ BatchColumns columnsOf(const CsvReader::Record &header, const QStringList &ignor
     for (int i = 0; i < header.fields.size(); ++i) {
         const QString title = header.fields.at(i).trimmed();
         columns.titles << title;
+        columns.names << CardTool::tr("Spalte %1 „%2“").arg(columnLetter(i), ParameterText::escaped(title));
         const QString where = CardTool::tr("Zeile %1, %2").arg(header.line).arg(columnName(columns, i));
         if (ignored(title, ignoredTitles)) {
             columns.options << IgnoredColumn;
@@ -417,6 +420,7 @@ int CardTool::batchRows(const BatchRun &run, CsvReader::Reader &reader, int head
         staging = false;
     };
 
+    const QString rowName = tr("Zeile %1");
     reader.rewind();
     CsvReader::Record row;
     for (int index = 0; index <= headerAt; ++index)
@@ -424,7 +428,7 @@ int CardTool::batchRows(const BatchRun &run, CsvReader::Reader &reader, int head
     while (reader.next(&row)) {
         if (stageFailure == FileBatch::Stopped)
             break;
-        const QString where = tr("Zeile %1").arg(row.line);
+        const QString where = rowName.arg(row.line);
         if (row.fields.size() != fields) {
             errors << tr("%1: %2 Felder statt %3").arg(where).arg(row.fields.size()).arg(fields);
             stopStaging();

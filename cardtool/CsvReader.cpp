@@ -345,7 +345,16 @@ bool CsvReader::Reader::next(Record *out)
             } else {
                 // A quote inside a field that did not start with one is
                 // part of the text (5" Zoll), as spreadsheet programs read it.
-                field += c;
+                // The plain characters after it in this piece go in at once.
+                const int from = pos - 1;
+                while (pos < chunk.size()) {
+                    const QChar next = chunk.at(pos);
+                    if (next == separator || next == QLatin1Char('\n') || next == QLatin1Char('\r')
+                        || next == QLatin1Char('"'))
+                        break;
+                    ++pos;
+                }
+                field.append(chunk.constData() + from, pos - from);
                 fieldStart = false;
             }
         }

@@ -248,6 +248,19 @@ private slots:
                                                            << "18,0" << ok << "18";
         QTest::newRow("whole number with two zeros and a point") << "min-temp"
                                                                  << "18.00" << ok << "18";
+        QTest::newRow("whole number with a plus") << "min-temp"
+                                                  << "+18" << ok << "18";
+        QTest::newRow("a point alone after a whole number") << "min-temp"
+                                                            << "18." << bad << "";
+        QTest::newRow("a sign alone") << "frost"
+                                      << "-" << bad << "";
+        QTest::newRow("two signs") << "frost"
+                                   << "--5" << bad << "";
+        QTest::newRow("six digits are a number, out of range")
+            << "min-temp"
+            << "123456" << outside << "--min-temp: \"123456\" liegt außerhalb des Bereichs 0 bis 39 (ganze Grad)";
+        QTest::newRow("seven digits are none") << "min-temp"
+                                               << "1234567" << bad << "";
         QTest::newRow("whole number followed by its unit") << "min-temp"
                                                            << "18 °C" << ok << "18";
         QTest::newRow("humidity with its unit, no space") << "max-humid"
