@@ -46,7 +46,7 @@ def syscalls(command, work):
         sys.exit("failed under strace: %s" % " ".join(command))
     with open(report) as f:
         total = [line for line in f if line.rstrip().endswith(" total")]
-    return int(total[-1].split()[2])
+    return int(total[-1].split()[3])
 
 
 def write_sheet(path, names):

@@ -4,30 +4,41 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
-// FNV-1a, 64 bits: a batch keeps the hash of each content and of each
-// same-file key, not the bytes or the text.
-quint64 fnv(const void *data, size_t size)
+// A 64-bit hash, eight bytes at a time: a batch keeps the hash of each
+// content and of each same-file key, not the bytes or the text.
+quint64 hash64(const void *data, size_t size)
 {
-    quint64 hash = 14695981039346656037ULL;
     const auto *bytes = static_cast<const unsigned char *>(data);
-    for (size_t i = 0; i < size; ++i) {
-        hash ^= bytes[i];
-        hash *= 1099511628211ULL;
+    quint64 hash = 0x9E3779B97F4A7C15ULL ^ size;
+    auto mix = [&hash](quint64 word) {
+        hash = (hash ^ word) * 0xFF51AFD7ED558CCDULL;
+        hash ^= hash >> 32;
+    };
+    size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        quint64 word;
+        std::memcpy(&word, bytes + i, 8);
+        mix(word);
     }
+    quint64 tail = 0;
+    for (size_t shift = 0; i < size; ++i, shift += 8)
+        tail |= quint64(bytes[i]) << shift;
+    mix(tail);
     return hash;
 }
 
 quint64 hashOf(const QString &key)
 {
-    return fnv(key.constData(), size_t(key.size()) * sizeof(QChar));
+    return hash64(key.constData(), size_t(key.size()) * sizeof(QChar));
 }
 
 quint64 hashOf(const QByteArray &content)
 {
-    return fnv(content.constData(), size_t(content.size()));
+    return hash64(content.constData(), size_t(content.size()));
 }
 
 } // namespace
