@@ -154,19 +154,25 @@ def proc_switches(pid):
     return total
 
 
+# GNU time (Debian package "time"): the peak memory of a program alone.
+TIME = "/usr/bin/time"
+
 SETTINGS_DIR = os.path.join(".config", "Velmor GmbH")
 SETTINGS_FILE = os.path.join(SETTINGS_DIR, "ParameterTAUVO.ini")
 
 
 def start_and_close(x, program, title, idle_seconds=0, settings_check=True, settings=None, wrapper=(),
-                    wait_for_simulation=False, timeout=30, settle_seconds=0):
+                    wait_for_simulation=False, timeout=30, settle_seconds=0, measure_memory=False):
     """Starts program with a fresh HOME (holding the given settings file
     text, if any), waits for the first paint of the window called title,
     optionally lets it sit, closes it with Alt+X and waits for it to end.
     wrapper is a command put in front of the program (valgrind);
     wait_for_simulation also waits for the first paint of the simulation
     window; settle_seconds more pass before Alt+X. Returns a Run;
-    run.settings is the settings file it left behind."""
+    run.settings is the settings file it left behind. With
+    measure_memory the program runs under /usr/bin/time, whose %M is its
+    peak memory (run.maxrss_kb): the rusage of a child spawned from this
+    interpreter would start from the interpreter's own peak."""
     home = tempfile.mkdtemp(prefix="tauvo-bench-home-")
     if settings is not None:
         os.makedirs(os.path.join(home, SETTINGS_DIR))
@@ -185,6 +191,9 @@ def start_and_close(x, program, title, idle_seconds=0, settings_check=True, sett
     for _ in x.events(0):
         pass
     t0 = time.monotonic()
+    peak_file = os.path.join(runtime, "peak.txt")
+    if measure_memory:
+        wrapper = [TIME, "-o", peak_file, "-f", "%M"] + list(wrapper)
     argv = list(wrapper) + [program]
     pid = os.posix_spawn(argv[0], argv, env)
     pidfd = os.pidfd_open(pid)
@@ -259,7 +268,10 @@ def start_and_close(x, program, title, idle_seconds=0, settings_check=True, sett
     run.end = time.monotonic() - t0
     run.close = time.monotonic() - t_close
     run.exit_code = os.waitstatus_to_exitcode(status)
-    run.maxrss_kb = usage.ru_maxrss
+    run.maxrss_kb = None
+    if measure_memory:
+        with open(peak_file) as f:
+            run.maxrss_kb = int(f.read().split()[-1])
     run.cpu = usage.ru_utime + usage.ru_stime
     run.usage = usage
     if run.exit_code != 0:
@@ -301,11 +313,11 @@ def compare(x, args, label, settings=None, table=False, goals=True, with_forms=F
         turn = i % len(order)
         for kind, program, title in order[turn:] + order[:turn]:
             if kind == "prog":
-                prog.append(start_and_close(x, program, title, settings=settings))
+                prog.append(start_and_close(x, program, title, settings=settings, measure_memory=True))
             elif kind == "bare":
-                bare.append(start_and_close(x, program, title, settings_check=False))
+                bare.append(start_and_close(x, program, title, settings_check=False, measure_memory=True))
             else:
-                forms.append(start_and_close(x, program, title, settings_check=False))
+                forms.append(start_and_close(x, program, title, settings_check=False, measure_memory=True))
             time.sleep(0.2)
     if table:
         print("  %-6s %10s %10s %10s %10s %10s %10s %10s %10s %10s"
@@ -472,6 +484,8 @@ def main():
                    help="seconds between the paints and Alt+X under callgrind")
     p.add_argument("--only", choices=["startup", "idle", "sheet", "callgrind"], action="append")
     args = p.parse_args()
+    if not os.access(TIME, os.X_OK) and (not args.only or "startup" in args.only):
+        sys.exit("%s is missing (Debian package \"time\"): it measures the peak memory" % TIME)
     only = set(args.only or ["startup", "idle", "sheet"])
 
     x = X()
