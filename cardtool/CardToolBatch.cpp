@@ -51,7 +51,6 @@ bool isFileTitle(const QString &title)
     return false;
 }
 
-
 // A column as the spreadsheet names it: A to Z, then AA, AB, ...
 QString columnLetter(int index)
 {

@@ -193,8 +193,8 @@ FileBatch::Outcome FileBatch::findSameFile()
                     continue;
                 QStringList aKeys;
                 (void)checkFileTarget(d->writes.path(keys[a].second), LinkPolicy::FollowToRegularFile, &aKeys);
-                const bool shared = std::any_of(aKeys.cbegin(), aKeys.cend(),
-                                                [&](const QString &key) { return bKeys.contains(key); });
+                const bool shared =
+                    std::any_of(aKeys.cbegin(), aKeys.cend(), [&](const QString &key) { return bKeys.contains(key); });
                 if (shared) {
                     later = keys[b].second;
                     earlier = keys[a].second;

@@ -114,8 +114,8 @@ private:
     QString clashing;
     FileOutcome failure;
     QStringList appearedPaths;
-    int placedCount = 0;    // the first files staged are in place
-    QStringList keptPaths;  // ... or, after taking them back, these
+    int placedCount = 0;   // the first files staged are in place
+    QStringList keptPaths; // ... or, after taking them back, these
     bool takenBack = false;
     bool mayReplace = true;
     std::function<bool()> stopRequested;

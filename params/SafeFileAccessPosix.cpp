@@ -267,6 +267,8 @@ FileOutcome lookAt(const QString &path, LinkPolicy links, StagedWrite::Look *loo
             if (exists || (errno != ENOENT && errno != ENOTDIR))
                 return lastError();
             look->folderError = errno;
+            look->name = name;
+            return FileOutcome();
         }
     } else {
         if (!openFolder()) {
@@ -811,7 +813,7 @@ struct StagedWrites::Data
     FolderCache folders;
     std::vector<Entry> entries;
     QByteArray names;
-    QHash<int, QString> givenPaths;    // where the path given is not the folder's and the name
+    QHash<int, QString> givenPaths;     // where the path given is not the folder's and the name
     QHash<int, QByteArray> inPlaceData; // the content a rewrite in place puts there
     StagedWrite::Look look;
     QString lookedPath;
