@@ -7,16 +7,22 @@ alike; the figures are medians. The sheet has value columns (temperatures,
 humidities, interval, name), so reading and checking the cells is
 measured with the writing.
 
-Every run goes through /usr/bin/time (Debian package "time"): its CPU time
-(user + system) and its peak memory (%M) are those of the measured program
-alone. With --syscalls, one more run of each side under strace -c -f
-counts the system calls per row.
+The timed runs go through hyperfine (one run per call, so that the two
+sides alternate), which reads each run's CPU time (user + system) to the
+microsecond; GNU time rounds to 10 ms and adds its own start to what it
+measures. Peak memory comes from three more runs of each side under
+/usr/bin/time (%M): the peak of the measured program alone. With
+--syscalls, one more run of each side under strace -c -f counts the
+system calls per row. All three are Debian packages (hyperfine, time,
+strace).
 
     bench/cardbatch.py --tool build/cardtool/tauvo-card --plain build/bench/tauvo_bench_plain_batch
                        [--rows 1000,10000,100000] [--runs 3] [--folder DIR] [--syscalls]
 """
 import argparse
+import json
 import os
+import shlex
 import shutil
 import statistics
 import subprocess
@@ -26,16 +32,27 @@ import tempfile
 TIME = "/usr/bin/time"
 
 
-def measured(command, work):
-    """Wall-clock and CPU seconds and peak memory (KiB) of one run, as
-    /usr/bin/time reports them."""
-    report = os.path.join(work, "time.txt")
-    result = subprocess.run([TIME, "-o", report, "-f", "%e %U %S %M"] + command, stdout=subprocess.DEVNULL)
+def timed(command, work):
+    """Wall-clock and CPU seconds of one run, as hyperfine reads them."""
+    report = os.path.join(work, "hyperfine.json")
+    result = subprocess.run(["hyperfine", "-N", "--runs", "1", "--export-json", report, "--style", "none",
+                             "--command-name", "run", " ".join(shlex.quote(c) for c in command)],
+                            stdout=subprocess.DEVNULL)
     if result.returncode != 0:
         sys.exit("failed: %s" % " ".join(command))
     with open(report) as f:
-        wall, user, system, peak = f.read().split()[-4:]
-    return float(wall), float(user) + float(system), int(peak)
+        run = json.load(f)["results"][0]
+    return run["times"][0], run["user"] + run["system"]
+
+
+def peak_kib(command, work):
+    """Peak memory (KiB) of one run of the program alone, from /usr/bin/time."""
+    report = os.path.join(work, "time.txt")
+    result = subprocess.run([TIME, "-o", report, "-f", "%M"] + command, stdout=subprocess.DEVNULL)
+    if result.returncode != 0:
+        sys.exit("failed: %s" % " ".join(command))
+    with open(report) as f:
+        return int(f.read().split()[-1])
 
 
 def syscalls(command, work):
@@ -69,7 +86,9 @@ def main():
     tool = os.path.abspath(args.tool)
     plain = os.path.abspath(args.plain)
     if not os.access(TIME, os.X_OK):
-        sys.exit("%s is missing (Debian package \"time\"): it measures CPU time and peak memory" % TIME)
+        sys.exit("%s is missing (Debian package \"time\"): it measures the peak memory" % TIME)
+    if not shutil.which("hyperfine"):
+        sys.exit("hyperfine is missing (Debian package \"hyperfine\"): it measures the CPU time")
 
     with tempfile.TemporaryDirectory(dir=args.folder) as work:
         fs = subprocess.run(["stat", "-f", "-c", "%T", work], capture_output=True, text=True).stdout.strip()
@@ -90,20 +109,24 @@ def main():
             out = os.path.join(work, "out")
             commands = {"batch": [tool, "batch", csv, "--template", template, "--out-dir", out],
                         "plain": [plain, template, out, listing]}
+            def once(side, measure):
+                os.mkdir(out)
+                got = measure(commands[side], work)
+                if len(os.listdir(out)) != rows:
+                    sys.exit("%s wrote %d files, not %d" % (side, len(os.listdir(out)), rows))
+                shutil.rmtree(out)
+                return got
+
             runs = {"batch": [], "plain": []}
             for run in range(args.runs):
                 sides = ["batch", "plain"] if run % 2 == 0 else ["plain", "batch"]
                 for side in sides:
-                    os.mkdir(out)
-                    runs[side].append(measured(commands[side], work))
-                    if len(os.listdir(out)) != rows:
-                        sys.exit("%s wrote %d files, not %d" % (side, len(os.listdir(out)), rows))
-                    shutil.rmtree(out)
+                    runs[side].append(once(side, timed))
             wall = {side: statistics.median(r[0] for r in runs[side]) for side in runs}
             cpu = {side: statistics.median(r[1] for r in runs[side]) for side in runs}
-            peak = {side: statistics.median(r[2] for r in runs[side]) / 1024 for side in runs}
+            peak = {side: statistics.median(once(side, peak_kib) for _ in range(3)) / 1024 for side in runs}
             pairs = [b[1] / p[1] for b, p in zip(runs["batch"], runs["plain"]) if p[1] > 0]
-            print("%8d %10.3f %10.3f %7.3f/%-8.3f %16.2f %22s %12.1f %12.1f"
+            print("%8d %10.3f %10.3f %8.4f/%-7.4f %16.2f %22s %12.1f %12.1f"
                   % (rows, wall["batch"], wall["plain"], cpu["batch"], cpu["plain"],
                      cpu["batch"] / cpu["plain"] if cpu["plain"] > 0 else float("nan"),
                      "%.2f-%.2f" % (min(pairs), max(pairs)) if pairs else "-", peak["batch"], peak["plain"]),
