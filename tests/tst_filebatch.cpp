@@ -70,14 +70,22 @@ private slots:
         QCOMPARE(folderEntries(dir.path()), before);
     }
 
+    void writeFailureLeavesEverythingAsItWas_data()
+    {
+        QTest::addColumn<QString>("missing"); // in the test folder
+        QTest::newRow("a file") << "gone/b.dat";
+        QTest::newRow("a name that can only be a folder") << "gone/.";
+    }
+
     void writeFailureLeavesEverythingAsItWas()
     {
         // The second target's folder is gone by the time its temporary is
         // made, after the first was written in full.
+        QFETCH(QString, missing);
         QTemporaryDir dir;
         const QString a = dir.filePath("a.dat");
         const QString c = dir.filePath("c.dat");
-        const QString inMissingFolder = dir.filePath("gone/b.dat");
+        const QString inMissingFolder = dir.filePath(missing);
         QVERIFY(writeBytes(c, "old"));
         FileBatch batch;
         batch.add(a, "one");
