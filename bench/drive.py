@@ -156,6 +156,8 @@ def proc_switches(pid):
 
 # GNU time (Debian package "time"): the peak memory of a program alone.
 TIME = "/usr/bin/time"
+# Runs per program for the peak memory, besides the timed ones.
+MEMORY_RUNS = 3
 
 SETTINGS_DIR = os.path.join(".config", "Velmor GmbH")
 SETTINGS_FILE = os.path.join(SETTINGS_DIR, "ParameterTAUVO.ini")
@@ -313,12 +315,24 @@ def compare(x, args, label, settings=None, table=False, goals=True, with_forms=F
         turn = i % len(order)
         for kind, program, title in order[turn:] + order[:turn]:
             if kind == "prog":
-                prog.append(start_and_close(x, program, title, settings=settings, measure_memory=True))
+                prog.append(start_and_close(x, program, title, settings=settings))
             elif kind == "bare":
-                bare.append(start_and_close(x, program, title, settings_check=False, measure_memory=True))
+                bare.append(start_and_close(x, program, title, settings_check=False))
             else:
-                forms.append(start_and_close(x, program, title, settings_check=False, measure_memory=True))
+                forms.append(start_and_close(x, program, title, settings_check=False))
             time.sleep(0.2)
+    # Peak memory from runs of their own under /usr/bin/time: wrapped, the
+    # timed runs would carry the wrapper's start (some 6 ms of CPU here).
+    # It hardly varies; each timed run is given the median of its kind.
+    peaks = {"prog": [], "bare": [], "forms": []}
+    for i in range(MEMORY_RUNS):
+        for kind, program, title in order:
+            peaks[kind].append(start_and_close(x, program, title, settings=settings if kind == "prog" else None,
+                                               settings_check=(kind == "prog"), measure_memory=True).maxrss_kb)
+            time.sleep(0.2)
+    for kind, runs in (("prog", prog), ("bare", bare), ("forms", forms)):
+        for r in runs:
+            r.maxrss_kb = statistics.median(peaks[kind])
     if table:
         print("  %-6s %10s %10s %10s %10s %10s %10s %10s %10s %10s"
               % ("run", "map ms", "paint ms", "close ms", "end ms", "cpu ms", "user ms", "sys ms", "faults",
@@ -327,7 +341,7 @@ def compare(x, args, label, settings=None, table=False, goals=True, with_forms=F
             for r in runs:
                 print("  %-6s %10.1f %10.1f %10.1f %10.1f %10.1f %10.1f %10.1f %10d %10d"
                       % (name, r.map * 1e3, r.paint * 1e3, r.close * 1e3, r.end * 1e3, r.cpu * 1e3,
-                         r.usage.ru_utime * 1e3, r.usage.ru_stime * 1e3, r.usage.ru_minflt, r.maxrss_kb))
+                         r.usage.ru_utime * 1e3, r.usage.ru_stime * 1e3, r.usage.ru_minflt, int(r.maxrss_kb)))
     med = lambda runs, attr: statistics.median(getattr(r, attr) for r in runs)
     pair = lambda attr: statistics.median(getattr(p, attr) / getattr(b, attr) for p, b in zip(prog, bare))
     print("  medians (ours vs bare):")
