@@ -11,6 +11,7 @@
 
 #include "app/FrameWatch.h"
 #include "app/MenuIcons.h"
+#include "app/StartActivation.h"
 #include "app/TenthsSliderAccessible.h"
 #include "app/WindowSystem.h"
 #include "dialogs/AboutDialogClass.h"
@@ -43,7 +44,7 @@ MainWindow::MainWindow(QWidget *parent)
     FormScrollArea::wrapWhenCrowded(this, [this] { setCentralWidget(new FormScrollArea(takeCentralWidget(), this)); });
 
     simulation = new SimulationClass(this);
-    simulation->installEventFilter(this);
+    startActivation = new StartActivation(this, simulation);
     // On Wayland a window with a parent becomes the parent's child window,
     // kept above it by the compositor: over the form, on a small screen
     // for good. The simulation window is a window of its own there.
@@ -102,8 +103,10 @@ MainWindow::MainWindow(QWidget *parent)
     // Docked later, the simulation window may find the main window standing
     // too far right for it; the main window makes room as at start.
     connect(ui.actionDock, &QAction::toggled, this, [this](bool on) {
-        if (on && settingsRestored)
+        if (on && settingsRestored) {
+            keepOverlapLeastSoon();
             placeWindows();
+        }
     });
     // After s_dock: beside a maximised main window docking rests, also
     // when it is switched on meanwhile.
@@ -184,22 +187,6 @@ void MainWindow::followWindowState()
     simulation->s_dock(ui.actionDock->isChecked() && ui.actionDock->isEnabled());
     if (filling && simulation->isVisible())
         simulation->raise();
-}
-
-bool MainWindow::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == simulation && event->type() == QEvent::WindowActivate && takingActivationBack) {
-        takingActivationBack = false;
-        // Only while the simulation window still has it: a dialog opened
-        // meanwhile keeps the focus it was given.
-        QTimer::singleShot(0, this, [this] {
-            if (QApplication::activeWindow() != simulation || QApplication::activeModalWidget())
-                return;
-            raise();
-            activateWindow();
-        });
-    }
-    return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::resizeEvent(QResizeEvent *event)

@@ -14,6 +14,7 @@ class FrameWatch;
 class QPrinter;
 class SheetPrinter;
 class SimulationClass;
+class StartActivation;
 
 // The one main window: carries the parameter form, owns the working
 // parameter block and the simulation window, and keeps the simulation
@@ -52,7 +53,6 @@ public:
 protected:
     void moveEvent(QMoveEvent *event) override;
     void changeEvent(QEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
@@ -86,6 +86,7 @@ private:
     void makeLegacyCardBlock();
     void updateDockPosition();
     void placeWindows();
+    void keepOverlapLeastSoon();
     void followWindowState();
     void placeAgainSoon();
     void describeHystereses();
@@ -122,9 +123,11 @@ private:
     FrameWatch *mainFrameWatch = nullptr;
     FrameWatch *simulationFrameWatch = nullptr;
     bool placementPending = false;
+    // Whether the windows may be placed to overlap least (placeWindows).
+    bool overlapLeast = false;
     // From the end of the start until the main window has taken back the
     // activation that the window manager gave the simulation window.
-    bool takingActivationBack = false;
+    StartActivation *startActivation = nullptr;
 };
 
 #endif // MAINWINDOW_H

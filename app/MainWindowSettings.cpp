@@ -12,6 +12,7 @@
 #include "app/FrameWatch.h"
 #include "app/SettingsFileRepair.h"
 #include "app/SettingsStore.h"
+#include "app/StartActivation.h"
 #include "simulation/SimulationClass.h"
 #include "widgets/WindowPlacement.h"
 
@@ -40,6 +41,10 @@ void MainWindow::loadSettings()
     repairSettingsFile(SettingsStore::filePath());
     SettingsStore settings(this);
 
+    // On a first start the main window's place is ours to choose; a place
+    // the user left it at is kept.
+    if (!settings.contains(QStringLiteral("AppPos")))
+        keepOverlapLeastSoon();
     restoreWindowGeometry(this, settings.value(QStringLiteral("AppPos"), defaultMainWindowGeometry()).toByteArray(),
                           defaultMainWindowGeometry());
     restoreState(settings.value(QStringLiteral("AppState"), QByteArray()).toByteArray(), 0);
@@ -48,10 +53,7 @@ void MainWindow::loadSettings()
                           defaultSimulationGeometry());
 
     // The actions start unchecked, so a stored true shows and docks the
-    // simulation window through their normal connections. It is shown as
-    // any window is: one mapped without being allowed the focus is flagged
-    // by GNOME and KDE as asking for attention. The main window takes the
-    // activation back at the end.
+    // simulation window through their normal connections.
     ui.actionSimulation->setChecked(settings.value(QStringLiteral("SimV"), true).toBool());
     ui.actionDock->setChecked(settings.value(QStringLiteral("SimD"), true).toBool());
 
@@ -77,15 +79,10 @@ void MainWindow::loadSettings()
 
     // The form comes first: where the two windows cannot stand side by
     // side, the main window lies over the simulation window, not under it.
-    raise();
-    activateWindow();
-    // Window managers give the focus to the window mapped last, the
-    // simulation window, and may do so after this request: the main window
-    // then takes it back once, as soon as the simulation window has it.
-    // Showing the simulation window without activation instead makes GNOME
-    // and KDE flag it as asking for attention.
-    takingActivationBack = true;
-    QTimer::singleShot(3000, this, [this] { takingActivationBack = false; });
+    // The simulation window is shown as any window is (one mapped without
+    // being allowed the focus is flagged by GNOME and KDE as asking for
+    // attention); the main window then takes the activation back.
+    startActivation->start();
     // Beside a maximised main window there is no room; the simulation window
     // stands over it rather than unseen under it.
     if ((isMaximized() || isFullScreen()) && simulation->isVisible())
@@ -110,9 +107,13 @@ void MainWindow::placeWindows()
     // makes room, so the docked window need not cover the form.
     if (ui.actionDock->isChecked()) {
         const QRect frame = frameGeometry();
-        const QRect moved = WindowPlacement::roomBeside(frame, WindowPlacement::dockPoint(pos(), width()),
-                                                        simulation->frameGeometry().size(),
-                                                        WindowPlacement::areaOf(frame));
+        const QSize size = simulation->frameGeometry().size();
+        QRect moved = WindowPlacement::roomBeside(frame, WindowPlacement::dockPoint(pos(), width()), size,
+                                                  WindowPlacement::areaOf(frame));
+        // Too narrow for both: where the place is ours to choose, the
+        // windows overlap as little as the screen allows.
+        if (overlapLeast)
+            moved = WindowPlacement::leastOverlap(moved, size, WindowPlacement::areaOf(frame));
         if (moved != frame)
             move(moved.topLeft());
     }
@@ -122,6 +123,15 @@ void MainWindow::placeWindows()
     }
     mainFrameWatch->placed();
     simulationFrameWatch->placed();
+}
+
+// For the placements of the next moments only: the first one, and those
+// once the window manager has framed the windows; never one after a move
+// the user makes later.
+void MainWindow::keepOverlapLeastSoon()
+{
+    overlapLeast = true;
+    QTimer::singleShot(2000, this, [this] { overlapLeast = false; });
 }
 
 void MainWindow::saveSettings()

@@ -139,8 +139,9 @@ private:
 
     // --- The batch's steps (CardToolBatch.cpp) ---
 
-    // Reads and checks the batch file, saying on standard error when it
-    // was not UTF-8, and opens it for reading its records.
+    // Reads and checks the batch file and opens it for reading its
+    // records: a CSV file (said on standard error when it was not UTF-8),
+    // or the first table of an .ods or .xlsx workbook as its rows.
     int readBatchFile(const QString &csv, CsvReader::Reader *reader);
     // The rows after the header, each checked and built and, with
     // outputs, staged at once; then committed when every row is good.

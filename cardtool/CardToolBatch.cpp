@@ -16,6 +16,7 @@
 #include "cardtool/GivenValues.h"
 #include "cardtool/ParameterText.h"
 #include "cardtool/StopSignals.h"
+#include "cardtool/Workbook.h"
 #include "params/FileBatch.h"
 #include "params/FormModel.h"
 #include "params/SafeFileAccess.h"
@@ -222,20 +223,25 @@ int CardTool::runBatch(const QStringList &arguments)
                                              "Spalten, deren Titel mit # beginnt, bleiben immer außen vor."),
                                           tr("TITEL"));
     parser.setApplicationDescription(
-        tr("Eine Projektdatei je Zeile einer CSV-Datei schreiben: alle oder keine.\n"
+        tr("Eine Projektdatei je Zeile einer CSV-Datei oder Tabelle schreiben: alle oder keine.\n"
            "Jede Zeile geht von der Vorlage aus; dann gelten die Werte-Optionen in der\n"
            "angegebenen Reihenfolge, dann die Zellen der Zeile von links nach rechts.\n"
            "Die Datei muss jeden angegebenen Wert halten: würden die Regeln des\n"
            "Formulars einen ändern, wird die Zeile abgelehnt (außer mit --adjust).\n"
            "Die Uhr bleibt die der Vorlage, wenn sie nicht angegeben ist.\n"
            "Die CSV-Datei darf UTF-8, Windows-1252 oder UTF-16 (mit BOM) sein, mit\n"
-           "Komma, Semikolon oder Tabulator getrennt; - liest sie von der Standardeingabe.\n"
+           "Komma, Semikolon oder Tabulator getrennt; MacRoman (älterer Mac), wenn sie\n"
+           "kein UTF-8 ist und ihre Zeilen nur mit CR enden; - liest sie von der\n"
+           "Standardeingabe. Eine Arbeitsmappe .ods (LibreOffice) oder .xlsx (Excel)\n"
+           "wird direkt gelesen: ihre erste Tabelle, Zahlen mit ihrem Wert, Zeitzellen\n"
+           "als Intervall.\n"
            "Vorhandene Dateien werden nur mit --force ersetzt, mit --skip-existing\n"
            "übergangen."));
     parser.addPositionalArgument(arguments.at(1), tr("Der Befehl."));
     parser.addPositionalArgument(QStringLiteral("CSV"),
-                                 tr("Kopfzeile mit der Spalte file (oder Datei) und den Werte-Optionen ohne --\n"
-                                    "oder den Namen, die show zeigt; - für die Standardeingabe."));
+                                 tr("CSV-Datei, .ods oder .xlsx; Kopfzeile mit der Spalte file (oder Datei) und\n"
+                                    "den Werte-Optionen ohne -- oder den Namen, die show zeigt; - für die\n"
+                                    "Standardeingabe."));
     parser.addOption(templateOption);
     parser.addOption(outDirOption);
     parser.addOption(forceOption);
@@ -639,19 +645,29 @@ int CardTool::readBatchFile(const QString &csv, CsvReader::Reader *reader)
             return Failure;
         }
     }
-    // A workbook saved as .ods or .xlsx (a zip archive), or an old .xls:
-    // no text to read, and the user can save the sheet as CSV.
-    if (csvBytes.startsWith("PK\x03\x04") || csvBytes.startsWith("PK\x05\x06")
-        || csvBytes.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")) {
-        tell(csv, tr("ist eine Arbeitsmappe: bitte als CSV speichern"));
-        return Finding;
-    }
     if (csvBytes.size() > LargestCsv) {
         tell(csv, tr("abgelehnt: größer als %1 MB").arg(LargestCsv / (1024 * 1024)));
         return Failure;
     }
-    CsvReader::Encoding encoding = CsvReader::Utf8;
+    // An old .xls is no text to read, and its format is not read here.
+    if (csvBytes.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")) {
+        tell(csv, tr("ist eine Arbeitsmappe im alten Excel-Format (.xls): bitte als .xlsx, .ods oder CSV speichern"));
+        return Finding;
+    }
     QString error;
+    if (Workbook::isZip(csvBytes)) {
+        // A workbook saved as .ods or .xlsx: the rows of its first table
+        // go the way a CSV file's records go.
+        QVector<CsvReader::Record> records;
+        if (!Workbook::read(csvBytes, &records, &error)) {
+            tell(csv, error);
+            console.err(tr("Keine Datei geschrieben."));
+            return Finding;
+        }
+        reader->openRecords(records);
+        return Success;
+    }
+    CsvReader::Encoding encoding = CsvReader::Utf8;
     if (!reader->open(csvBytes, &encoding, &error)) {
         tell(csv, error);
         console.err(tr("Keine Datei geschrieben."));
@@ -661,6 +677,8 @@ int CardTool::readBatchFile(const QString &csv, CsvReader::Reader *reader)
     // reads as Windows-1252 too, with other letters.
     if (encoding == CsvReader::Windows1252)
         tell(csv, tr("kein gültiges UTF-8, gelesen als Windows-1252"));
+    else if (encoding == CsvReader::MacRoman)
+        tell(csv, tr("kein gültiges UTF-8, Zeilenenden nur CR: gelesen als MacRoman (älterer Mac)"));
     else if (encoding == CsvReader::Utf16)
         tell(csv, tr("gelesen als UTF-16"));
     return Success;

@@ -24,6 +24,32 @@ QString fromWindows1252(const QByteArray &bytes)
     return text;
 }
 
+// Mac OS Roman, the character set of Macs before OS X, for 0x80 to 0xFF
+// after Apple's mapping (0xDB is the euro sign since Mac OS 8.5; 0xF0 the
+// Apple logo, in Unicode's private area).
+const char16_t MacRomanHigh[128] = {
+    0x00C4, 0x00C5, 0x00C7, 0x00C9, 0x00D1, 0x00D6, 0x00DC, 0x00E1, 0x00E0, 0x00E2, 0x00E4, 0x00E3, 0x00E5,
+    0x00E7, 0x00E9, 0x00E8, 0x00EA, 0x00EB, 0x00ED, 0x00EC, 0x00EE, 0x00EF, 0x00F1, 0x00F3, 0x00F2, 0x00F4,
+    0x00F6, 0x00F5, 0x00FA, 0x00F9, 0x00FB, 0x00FC, 0x2020, 0x00B0, 0x00A2, 0x00A3, 0x00A7, 0x2022, 0x00B6,
+    0x00DF, 0x00AE, 0x00A9, 0x2122, 0x00B4, 0x00A8, 0x2260, 0x00C6, 0x00D8, 0x221E, 0x00B1, 0x2264, 0x2265,
+    0x00A5, 0x00B5, 0x2202, 0x2211, 0x220F, 0x03C0, 0x222B, 0x00AA, 0x00BA, 0x03A9, 0x00E6, 0x00F8, 0x00BF,
+    0x00A1, 0x00AC, 0x221A, 0x0192, 0x2248, 0x2206, 0x00AB, 0x00BB, 0x2026, 0x00A0, 0x00C0, 0x00C3, 0x00D5,
+    0x0152, 0x0153, 0x2013, 0x2014, 0x201C, 0x201D, 0x2018, 0x2019, 0x00F7, 0x25CA, 0x00FF, 0x0178, 0x2044,
+    0x20AC, 0x2039, 0x203A, 0xFB01, 0xFB02, 0x2021, 0x00B7, 0x201A, 0x201E, 0x2030, 0x00C2, 0x00CA, 0x00C1,
+    0x00CB, 0x00C8, 0x00CD, 0x00CE, 0x00CF, 0x00CC, 0x00D3, 0x00D4, 0xF8FF, 0x00D2, 0x00DA, 0x00DB, 0x00D9,
+    0x0131, 0x02C6, 0x02DC, 0x00AF, 0x02D8, 0x02D9, 0x02DA, 0x00B8, 0x02DD, 0x02DB, 0x02C7,
+};
+
+QString fromMacRoman(const QByteArray &bytes)
+{
+    QString text(bytes.size(), Qt::Uninitialized);
+    for (int i = 0; i < bytes.size(); ++i) {
+        const uchar b = uchar(bytes.at(i));
+        text[i] = b >= 0x80 ? QChar(MacRomanHigh[b - 0x80]) : QChar(b);
+    }
+    return text;
+}
+
 QString fromUtf16(const QByteArray &bytes, bool littleEndian)
 {
     QString text;
@@ -73,14 +99,31 @@ bool CsvReader::decode(const QByteArray &bytes, QString *text, Encoding *encodin
         *text = QString::fromUtf8(body.constData(), body.size());
         *encoding = Utf8;
         if (text->toUtf8() != body) {
-            *text = fromWindows1252(body);
-            *encoding = Windows1252;
+            // Lines that end in CR alone were saved on a Mac before OS X;
+            // Windows programs end them in CR LF. Neither is sure, and
+            // the caller says which was taken.
+            if (body.contains('\r') && !body.contains('\n')) {
+                *text = fromMacRoman(body);
+                *encoding = MacRoman;
+            } else {
+                *text = fromWindows1252(body);
+                *encoding = Windows1252;
+            }
         }
     }
     const int nul = text->indexOf(QChar(0));
     if (nul >= 0) {
         *error = tr("Zeile %1: enthält ein Nullbyte, keine Textdatei").arg(lineOf(*text, nul));
         return false;
+    }
+    return true;
+}
+
+bool CsvReader::Record::blank() const
+{
+    for (const QString &f : fields) {
+        if (!f.trimmed().isEmpty())
+            return false;
     }
     return true;
 }
@@ -143,6 +186,7 @@ bool CsvReader::Reader::open(const QByteArray &given, Encoding *encoding, QStrin
     }
     bytes = given;
     text.clear();
+    records.clear();
     size = bytes.size();
     // Every leading byte order mark goes: a program that adds one to a
     // file that had one already leaves two.
@@ -163,7 +207,12 @@ bool CsvReader::Reader::open(const QByteArray &given, Encoding *encoding, QStrin
         }
         from = to;
     }
-    *encoding = kind == Utf8Bytes ? Utf8 : Windows1252;
+    // Lines that end in CR alone were saved on a Mac before OS X;
+    // Windows programs end them in CR LF. Neither is sure, and the caller
+    // says which was taken.
+    if (kind == Windows1252Bytes && bytes.indexOf('\r', body) >= 0 && bytes.indexOf('\n', body) < 0)
+        kind = MacRomanBytes;
+    *encoding = kind == Utf8Bytes ? Utf8 : kind == MacRomanBytes ? MacRoman : Windows1252;
     const int nul = bytes.indexOf('\0', body);
     if (nul >= 0) {
         // Lines as parse() counts them: LF, CR LF and a lone CR each end one.
@@ -181,9 +230,20 @@ bool CsvReader::Reader::open(const QByteArray &given, Encoding *encoding, QStrin
     return true;
 }
 
+void CsvReader::Reader::openRecords(const QVector<Record> &given)
+{
+    failure.clear();
+    kind = Records;
+    bytes.clear();
+    text.clear();
+    records = given;
+    next_ = 0;
+}
+
 void CsvReader::Reader::openText(const QString &given)
 {
     failure.clear();
+    records.clear();
     kind = Text;
     bytes.clear();
     text = given;
@@ -240,6 +300,7 @@ void CsvReader::Reader::start()
 
 void CsvReader::Reader::rewind()
 {
+    next_ = 0;
     chunk.clear();
     chunkEnd = begin;
     pos = 0;
@@ -261,6 +322,10 @@ QString CsvReader::Reader::decodeUnits(int from, int to) const
         return QString::fromUtf8(bytes.constData() + from, to - from);
     case Windows1252Bytes:
         return fromWindows1252(QByteArray::fromRawData(bytes.constData() + from, to - from));
+    case MacRomanBytes:
+        return fromMacRoman(QByteArray::fromRawData(bytes.constData() + from, to - from));
+    case Records:
+        break;
     }
     return QString();
 }
@@ -308,6 +373,12 @@ bool CsvReader::Reader::get(QChar *c)
 
 bool CsvReader::Reader::next(Record *out)
 {
+    if (kind == Records) {
+        if (next_ >= records.size())
+            return false;
+        *out = records.at(next_++);
+        return true;
+    }
     for (;;) {
         Record record;
         record.line = line;
@@ -366,10 +437,7 @@ bool CsvReader::Reader::next(Record *out)
             return false;
         record.fields << field;
         ++line;
-        bool empty = true;
-        for (const QString &f : qAsConst(record.fields))
-            empty = empty && f.trimmed().isEmpty();
-        if (!empty) {
+        if (!record.blank()) {
             *out = record;
             return true;
         }

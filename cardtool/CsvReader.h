@@ -25,15 +25,21 @@ public:
         // included, the "sep=" line not (a quoted line break makes no row).
         int line = 0;
         QStringList fields;
+
+        // Nothing but spaces in every field: a sheet's empty row, which
+        // the batch passes over.
+        bool blank() const;
     };
 
-    enum Encoding { Utf8, Windows1252, Utf16 };
+    enum Encoding { Utf8, Windows1252, MacRoman, Utf16 };
 
     // The text of a CSV file as spreadsheet programs save it: UTF-16 when
     // it starts with a byte order mark, UTF-8 (with or without a mark) when
-    // it is valid UTF-8, Windows-1252 otherwise, the ANSI code page of
-    // German Windows. A NUL character makes it no text file: returns false
-    // with the line it is in.
+    // it is valid UTF-8. Otherwise MacRoman when its lines end in a lone CR
+    // and never in LF, as the spreadsheets of Macs before OS X saved it;
+    // else Windows-1252, the ANSI code page of German Windows. A NUL
+    // character makes it no text file: returns false with the line it is
+    // in.
     static bool decode(const QByteArray &bytes, QString *text, Encoding *encoding, QString *error);
 
     // Splits text into records, skipping lines that hold nothing but
@@ -53,6 +59,8 @@ public:
         bool open(const QByteArray &bytes, Encoding *encoding, QString *error);
         // Text already decoded.
         void openText(const QString &text);
+        // Records read already, as a workbook's table gives them.
+        void openRecords(const QVector<Record> &records);
         // The next record that holds anything. False at the end, and at a
         // quote left open, with error() set.
         bool next(Record *record);
@@ -61,7 +69,7 @@ public:
         void rewind();
 
     private:
-        enum Kind { Text, Utf8Bytes, Windows1252Bytes };
+        enum Kind { Text, Utf8Bytes, Windows1252Bytes, MacRomanBytes, Records };
         int unitAt(int index) const;
         QString decodeUnits(int from, int to) const;
         int chunkEndFrom(int from) const;
@@ -80,6 +88,8 @@ public:
         int pos = 0;
         int line = 1;
         QString failure;
+        QVector<Record> records; // for Records
+        int next_ = 0;
     };
 };
 

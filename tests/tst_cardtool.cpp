@@ -171,6 +171,28 @@ QByteArray utf16le(const QByteArray &latin1)
     return bytes;
 }
 
+// A zip archive of one entry as written, with the CRC-32, sizes, method
+// and flags it claims: the archives a damaged or hostile workbook is.
+QByteArray zipOf(const QByteArray &name, const QByteArray &data, quint32 crc, quint32 size, int method = 0,
+                 int flags = 0)
+{
+    auto le = [](quint32 value, int bytes) {
+        QByteArray b;
+        for (int i = 0; i < bytes; ++i)
+            b += char((value >> (8 * i)) & 0xFF);
+        return b;
+    };
+    const QByteArray common = le(20, 2) + le(flags, 2) + le(method, 2) + le(0, 4) + le(crc, 4) + le(data.size(), 4)
+                              + le(size, 4) + le(name.size(), 2) + le(0, 2);
+    const QByteArray local = le(0x04034b50, 4) + common + name + data;
+    const QByteArray central = le(0x02014b50, 4) + le(20, 2) + common + le(0, 6) + le(0, 4) + le(0, 4) + name;
+    return local + central + le(0x06054b50, 4) + le(0, 4) + le(1, 2) + le(1, 2) + le(central.size(), 4)
+           + le(local.size(), 4) + le(0, 2);
+}
+
+const QByteArray OdsType = "application/vnd.oasis.opendocument.spreadsheet";
+constexpr quint32 OdsTypeCrc = 0x8a396c85; // of OdsType
+
 // The first offset where two blocks differ, for a readable failure.
 QString firstDifference(const QByteArray &got, const QByteArray &want)
 {
@@ -271,7 +293,8 @@ private slots:
         QTest::newRow("show") << "show" << QStringList{"--json"} << overview + QStringList{"--min-temp", "--quiet"};
         QTest::newRow("check") << "check" << QStringList{"--json", "-q, --quiet"} << overview + QStringList{"--rev02"};
         QTest::newRow("card") << "card" << QStringList{"--rev02", "--clock"} << overview + QStringList{"--name"};
-        QTest::newRow("batch") << "batch" << QStringList{"--template", "--out-dir", "--hyst-humid"}
+        QTest::newRow("batch") << "batch"
+                               << QStringList{"--template", "--out-dir", "--hyst-humid", ".ods", ".xlsx", "MacRoman"}
                                << overview + QStringList{"--rev02", "--output"};
     }
 
@@ -1572,6 +1595,15 @@ private slots:
                        "\t\t\t\r\n")
             << none << QStringList{"u.dat"} << QList<QByteArray>{with16({{34, 3000}, {52, 150}, {56, 3600}})}
             << QStringList{"CSV: gelesen als UTF-16"};
+        QByteArray mac = defaultBlock();
+        putText(mac, 448, 48,
+                "K\xfc"
+                "che \xc4\xd6\xdc \xe4\xf6\xfc\xdf - Bad");
+        QTest::newRow("MacRoman from an old Mac, CR line ends")
+            << QByteArray("Datei;Ger\x8atename\rk.dat;K\x9f"
+                          "che \x80\x85\x86 \x8a\x9a\x9f\xa7 \xd0 Bad\r")
+            << none << QStringList{"k.dat"} << QList<QByteArray>{mac}
+            << QStringList{"CSV: kein gültiges UTF-8, Zeilenenden nur CR: gelesen als MacRoman (älterer Mac)"};
         QTest::newRow("CR-only line ends and a decimal comma")
             << QByteArray("file;hyst-temp;hyst-humid\ra.dat;1,5;\rb.dat;;0,3\r") << none
             << QStringList{"a.dat", "b.dat"} << QList<QByteArray>{with16({{52, 150}}), with16({{48, 300}})} << none;
@@ -1676,12 +1708,34 @@ private slots:
         QTest::newRow("a unit that is not the field's")
             << QByteArray("Datei;min. Raumtemperatur (%)\na.dat;18\n")
             << "Zeile 1, Spalte B „min. Raumtemperatur (%)“: unbekannte Spalte" << 1;
-        // Workbooks are no CSV: their zip (or OLE) signature says so
-        // before any NUL byte would.
-        QTest::newRow("an .ods or .xlsx workbook") << QByteArray("PK\x03\x04\x14\0\0\0\x08\0mimetype", 18)
-                                                   << ": ist eine Arbeitsmappe: bitte als CSV speichern" << 1;
-        QTest::newRow("an old .xls workbook") << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0\0", 10)
-                                              << ": ist eine Arbeitsmappe: bitte als CSV speichern" << 1;
+        // Workbooks: an old .xls is refused by its signature before any
+        // NUL byte would be; a damaged or hostile .ods or .xlsx by its zip.
+        QTest::newRow("an old .xls workbook")
+            << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0\0", 10)
+            << ": ist eine Arbeitsmappe im alten Excel-Format (.xls): bitte als .xlsx, .ods oder CSV speichern" << 1;
+        QTest::newRow("a workbook cut off") << QByteArray("PK\x03\x04\x14\0\0\0\x08\0mimetype", 18)
+                                            << ": Arbeitsmappe beschädigt oder abgeschnitten: das Inhaltsverzeichnis "
+                                               "des ZIP-Archivs fehlt"
+                                            << 1;
+        QTest::newRow("an entry cut off") << zipOf("mimetype", OdsType, OdsTypeCrc, 46).remove(40, 20)
+                                          << ": Arbeitsmappe beschädigt oder abgeschnitten" << 1;
+        QTest::newRow("a wrong CRC") << zipOf("mimetype", OdsType, OdsTypeCrc ^ 1, 46)
+                                     << ": Arbeitsmappe beschädigt: „mimetype“ hat eine falsche Prüfsumme" << 1;
+        QTest::newRow("an entry larger than 64 MB")
+            << zipOf("mimetype", QByteArray("\x4b\x4c\x1c\x05\xa3\x60\x14\x0c\x77\x00\x00", 11), 0, 100 << 20, 8)
+            << ": „mimetype“ wäre entpackt 100 MB groß, mehr als 64 MB: abgelehnt" << 1;
+        // 1000 times "a" in eleven bytes, said to be 100: inflated no further.
+        QTest::newRow("an entry inflating past its size")
+            << zipOf("mimetype", QByteArray("\x4b\x4c\x1c\x05\xa3\x60\x14\x0c\x77\x00\x00", 11), 0, 100, 8)
+            << ": Arbeitsmappe beschädigt: „mimetype“ lässt sich nicht entpacken" << 1;
+        QTest::newRow("an encrypted entry")
+            << zipOf("mimetype", OdsType, OdsTypeCrc, 46, 0, 1)
+            << ": Arbeitsmappe verschlüsselt („mimetype“): bitte ohne Kennwort speichern" << 1;
+        QTest::newRow("an entry packed with bzip2")
+            << zipOf("mimetype", OdsType, OdsTypeCrc, 46, 12)
+            << ": „mimetype“ ist mit dem ZIP-Verfahren 12 gepackt, das nicht unterstützt wird" << 1;
+        QTest::newRow("an .ods without its content")
+            << zipOf("mimetype", OdsType, OdsTypeCrc, 46) << ": Arbeitsmappe unvollständig: „content.xml“ fehlt" << 1;
     }
 
     void batchRefused()
@@ -1701,6 +1755,70 @@ private slots:
         // Nothing written, not even the good rows.
         QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{"sub"});
+    }
+
+    // One sheet saved by LibreOffice as .ods, as .xlsx and as CSV (cells
+    // as shown): title and blank rows, decimals, a percentage, time cells,
+    // a notes column. Each gives the same files, byte for byte.
+    void batchWorkbooks_data()
+    {
+        QTest::addColumn<QString>("sheet");
+        QTest::newRow("ods") << "wohnungen.ods";
+        QTest::newRow("xlsx") << "wohnungen.xlsx";
+        QTest::newRow("csv") << "wohnungen.csv";
+    }
+
+    void batchWorkbooks()
+    {
+        QFETCH(QString, sheet);
+        QTemporaryDir out;
+        const QString templateFile = path("template.dat");
+        QVERIFY(writeBytes(templateFile, defaultBlock()));
+        const QString sheetFile = QStringLiteral(TAUVO_TEST_DATA "/") + sheet;
+        const Result r = runTool({"batch", sheetFile, "--template", templateFile, "--out-dir", out.path()});
+        QCOMPARE(r.err, QStringList{sheetFile + ": Kopfzeile in Zeile 3; die Zeilen darüber übersprungen"});
+        QCOMPARE(r.exitCode, 0);
+        QByteArray whg1 = with16({{32, 1800}, {38, 6000}, {40, -300}, {52, 150}, {48, 700}, {56, 900}});
+        putText(whg1, 448, 48,
+                "K\xfc"
+                "che, Nord");
+        putText(whg1, 496, 16, "EG links");
+        QByteArray whg2 = with16({{32, 1900}, {48, 300}, {56, 3600}});
+        putText(whg2, 448, 48, "Whg 2 Gro\xdf");
+        putText(whg2, 496, 16, "OG");
+        QByteArray whg3 = with16({{32, 2100}, {56, 1800}});
+        putText(whg3, 448, 48, "3");
+        putText(whg3, 496, 16, "DG rechts");
+        const QStringList files{"whg1.dat", "whg2.dat", "whg3.dat"};
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), files);
+        const QList<QByteArray> expected{whg1, whg2, whg3};
+        for (int i = 0; i < files.size(); ++i) {
+            const QByteArray got = readBytes(out.filePath(files.at(i)));
+            QVERIFY2(got == expected.at(i), qPrintable(files.at(i) + ": " + firstDifference(got, expected.at(i))));
+        }
+    }
+
+    // A bad cell named by the row and column the sheet shows it in: past
+    // an empty row, and past an empty column that the .xlsx leaves out.
+    void batchWorkbookMessages_data()
+    {
+        QTest::addColumn<QString>("sheet");
+        QTest::newRow("ods") << "wohnungen-fehler.ods";
+        QTest::newRow("xlsx") << "wohnungen-fehler.xlsx";
+    }
+
+    void batchWorkbookMessages()
+    {
+        QFETCH(QString, sheet);
+        QTemporaryDir out;
+        const QString sheetFile = QStringLiteral(TAUVO_TEST_DATA "/") + sheet;
+        const Result r = runTool({"batch", sheetFile, "--out-dir", out.path()});
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.err, (QStringList{sheetFile
+                                         + ": Zeile 4, Spalte D „min. Raumtemperatur“: \"warm\" ist kein gültiger "
+                                           "Wert (erwartet: °C)",
+                                     "Keine Datei geschrieben."}));
+        QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
     }
 
     // Rows whose values the form's rules would change: every such value

@@ -188,7 +188,11 @@ void TestSettings::firstStartUsesDefaults()
     // Qt 6 applies the form's final minimum size through a posted layout
     // request, so the size may settle one event-loop turn later.
     QTRY_COMPARE(window->size(), QSize(414, 584).expandedTo(window->minimumSizeHint()));
-    QCOMPARE(window->geometry().topLeft(), placed(window, QPoint(120, 144)));
+    // The test screen, 800 pixels wide, has no room for both windows side
+    // by side: on a first start the main window stands against its left
+    // edge, so that the docked window covers as little of it as it can.
+    QCOMPARE(window->frameGeometry().left(), 0);
+    QCOMPARE(window->geometry().top(), placed(window, QPoint(120, 144)).y());
     QVERIFY(child<QAction>("actionSimulation")->isChecked());
     QVERIFY(child<QAction>("actionDock")->isChecked());
     QVERIFY(simulation->isVisible());

@@ -110,6 +110,8 @@ private slots:
     void dockedWindowStaysOnScreen();
     void dockedBeside_data();
     void dockedBeside();
+    void roomBeside_data();
+    void roomBeside();
     void bothWindowsAtStart_data();
     void bothWindowsAtStart();
     void dockedOverTheFormCanBeMoved();
@@ -344,6 +346,51 @@ void TestSmallScreen::dockedBeside()
         QVERIFY2(place.frame.left() > mainFrame.right(), qPrintable(where));
     else
         QVERIFY2(place.frame.right() < mainFrame.left(), qPrintable(where));
+}
+
+void TestSmallScreen::roomBeside_data()
+{
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<QRect>("mainFrame");
+    QTest::addColumn<QRect>("expectedMain");
+    QTest::addColumn<QRect>("expectedDock");
+
+    // Frames as GNOME draws them (no side borders; the main window with its
+    // scroll bar on a low screen), the simulation window 557 x 464.
+    QTest::newRow("1366x768, no room either side: moved left by the width it lacks")
+        << QRect(0, 32, 1366, 736) << QRect(400, 50, 464, 657) << QRect(329, 50, 464, 657) << QRect(809, 66, 557, 464);
+    QTest::newRow("1366x768, at the right edge: stays, docked on its left")
+        << QRect(0, 32, 1366, 736) << QRect(900, 50, 464, 657) << QRect(900, 50, 464, 657) << QRect(327, 66, 557, 464);
+    QTest::newRow("1366x768, room already: stays")
+        << QRect(0, 32, 1366, 736) << QRect(100, 50, 464, 657) << QRect(100, 50, 464, 657) << QRect(580, 66, 557, 464);
+    QTest::newRow("1024x600, no room for both: left edge, the dock at the right edge")
+        << QRect(0, 32, 1024, 568) << QRect(120, 40, 478, 560) << QRect(0, 40, 478, 560) << QRect(467, 56, 557, 464);
+    QTest::newRow("1024x600 right of a 1366 monitor: its own left edge")
+        << QRect(1366, 0, 1024, 600) << QRect(1500, 10, 478, 560) << QRect(1366, 10, 478, 560)
+        << QRect(1833, 26, 557, 464);
+    QTest::newRow("screen lower than the simulation window: left alone")
+        << QRect(0, 0, 1024, 400) << QRect(120, 0, 478, 400) << QRect(120, 0, 478, 400) << QRect(467, 0, 557, 464);
+}
+
+// Where the main window makes room for the docked window at start, at
+// restore and when docking is switched on, and where the docked window
+// then goes: frames written out as a window manager reports them.
+void TestSmallScreen::roomBeside()
+{
+    QFETCH(QRect, area);
+    QFETCH(QRect, mainFrame);
+    QFETCH(QRect, expectedMain);
+    QFETCH(QRect, expectedDock);
+
+    const QSize sim(557, 464);
+    // The dock point of a main window whose client is as wide as its frame.
+    const auto dockOf = [](const QRect &frame) { return frame.topLeft() + QPoint(frame.width() + 16, 16); };
+    const QRect moved = WindowPlacement::leastOverlap(
+        WindowPlacement::roomBeside(mainFrame, dockOf(mainFrame), sim, Areas{area}), sim, Areas{area});
+    QCOMPARE(moved, expectedMain);
+    const QRect dock = WindowPlacement::dockedFrame(moved, dockOf(moved), sim, Areas{area}).frame;
+    if (area.height() >= sim.height())
+        QCOMPARE(dock, expectedDock);
 }
 
 void TestSmallScreen::bothWindowsAtStart_data()

@@ -90,11 +90,24 @@ QRect roomBeside(const QRect &mainFrame, const QPoint &dockPoint, const QSize &s
     const QRect area = areaFor(mainFrame, areas);
     if (mainFrame.width() + size.width() > area.width() || size.height() > area.height())
         return mainFrame;
+    QRect moved = mainFrame;
     // With the gap of the dock point where there is room for it; the docked
     // window closes the gap where there is not.
     const int gap = dockPoint.x() - mainFrame.right() - 1;
-    QRect moved = mainFrame;
     moved.moveLeft(qMax(area.left(), area.right() + 1 - mainFrame.width() - qMax(gap, 0) - size.width()));
+    return moved;
+}
+
+QRect leastOverlap(const QRect &mainFrame, const QSize &size, const QVector<QRect> &areas)
+{
+    if (areas.isEmpty())
+        return mainFrame;
+    const QRect area = areaFor(mainFrame, areas);
+    if (mainFrame.width() + size.width() <= area.width() || mainFrame.width() > area.width()
+        || size.height() > area.height())
+        return mainFrame;
+    QRect moved = mainFrame;
+    moved.moveLeft(area.left());
     return moved;
 }
 

@@ -37,6 +37,13 @@ DockPlace dockedFrame(const QRect &mainFrame, const QPoint &dockPoint, const QSi
 // it fits already or where the screen is too narrow for both.
 QRect roomBeside(const QRect &mainFrame, const QPoint &dockPoint, const QSize &size, const QVector<QRect> &areas);
 
+// Where the screen is too narrow for both windows side by side (1024
+// pixels hold a main window with its scroll bar and the simulation window
+// only with some overlap), the main window's frame against the left edge
+// of its screen, so that the docked window at the right edge overlaps it
+// as little as it can; otherwise unchanged.
+QRect leastOverlap(const QRect &mainFrame, const QSize &size, const QVector<QRect> &areas);
+
 // The frame moved as little as needed to lie wholly within the available
 // areas. A frame that lies within them already stays where it is, also
 // across two screens. Otherwise it goes into the area it overlaps most (the

@@ -110,7 +110,7 @@ def client_of(window):
     return window
 
 
-def docked_beside(main, sim, areas, when):
+def docked_beside(main, sim, areas, when, ids=None):
     area = monitor_of(main, areas)
     check(inside(sim, area), f"{when}: simulation frame {sim} not inside the work area {area} of the main window's monitor")
     room = (area[2] - area[0] + 1) >= (main[2] - main[0] + 1) + (sim[2] - sim[0] + 1)
@@ -122,6 +122,19 @@ def docked_beside(main, sim, areas, when):
         left_gap = main[0] - sim[2] - 1
         check(0 <= right_gap <= 16 or 0 <= left_gap <= 16,
               f"{when}: simulation frame {sim} not beside the main window's frame {main}")
+    else:
+        # Too narrow for both (1024 pixels): they overlap no more than the
+        # screen forces, and the main window, active, lies above, so the
+        # form stays whole and only the simulation window's margin is hidden.
+        width = lambda f: f[2] - f[0] + 1
+        forced = width(main) + width(sim) - (area[2] - area[0] + 1)
+        shared = min(main[2], sim[2]) - max(main[0], sim[0]) + 1
+        check(shared <= forced, f"{when}: the windows {main} and {sim} overlap by {shared} pixels, "
+                                f"more than the {forced} the screen forces")
+        if shared > 0 and ids:
+            stacking = numbers(run("xprop", "-root", "_NET_CLIENT_LIST_STACKING"))
+            check(all(i in stacking for i in ids) and stacking.index(ids[0]) > stacking.index(ids[1]),
+                  f"{when}: the simulation window lies over the main window's form (stacking {stacking})")
 
 
 def main():
@@ -144,7 +157,7 @@ def main():
         check(active_window() == main_id, f"start: the active window is {active_window()}, not the main window {main_id}")
         check(inside(main_frame, monitor_of(main_frame, areas)),
               f"start: main frame {main_frame} not inside its monitor's work area")
-        docked_beside(main_frame, sim_frame, areas, "start")
+        docked_beside(main_frame, sim_frame, areas, "start", (main_id, sim_id))
         for name, window in (("main", main_id), ("simulation", sim_id)):
             state = run("xprop", "-id", str(window), "_NET_WM_STATE")
             check("DEMANDS_ATTENTION" not in state, f"start: the {name} window asks for attention: {state.strip()}")
@@ -202,6 +215,9 @@ def main():
             process.kill()
     for failure in failures:
         print("desktop-check: " + failure)
+    if failures:
+        for line in process.stderr.read().splitlines()[-40:]:
+            print("program: " + line)
     return 1 if failures else 0
 
 

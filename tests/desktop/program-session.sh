@@ -2,7 +2,7 @@
 # Starts a desktop of the kind users run and judges the program there with
 # desktop-check.py:
 #
-#   program-session.sh KIND SIZE[,SIZE] SCENARIO PROGRAM
+#   program-session.sh KIND SIZE[,SIZE] SCENARIO PROGRAM [PANEL]
 #
 # KIND gnome-wayland  GNOME's compositor (mutter) on Wayland, headless, with
 #                     XWayland, one virtual monitor per SIZE: Debian's
@@ -10,12 +10,16 @@
 #      xfwm4          Xfce's window manager on an X server of its own
 #      openbox        openbox on an X server of its own
 # SIZE is WIDTHxHEIGHT; two sizes stand for two monitors side by side.
+# PANEL is a panel program that reserves a strip of 40 pixels at the
+# bottom, as a desktop's panel does (on GNOME an X11 dock through XWayland,
+# which mutter honours as it does GNOME Shell's top bar).
 set -u
 
 kind=$1
 sizes=$2
 scenario=$3
 program=$4
+panel=${5:-}
 here=$(dirname "$0")
 
 for tool in python3 xdotool xprop xwininfo xrandr wmctrl; do
@@ -57,7 +61,8 @@ if [ "$kind" = gnome-wayland ]; then
     # shellcheck disable=SC2086
     XDG_RUNTIME_DIR="$tmp/run" XDG_SESSION_TYPE=wayland timeout 120 dbus-run-session -- \
         mutter --headless --wayland $monitors -- \
-        python3 "$here/desktop-check.py" "$scenario" "$program" 2>"$tmp/mutter.log"
+        sh -c '[ -z "$1" ] || sh "$2/start-panel.sh" "$1" || exit 1; shift 2; exec python3 "$@"' sh \
+        "$panel" "$here" "$here/desktop-check.py" "$scenario" "$program" 2>"$tmp/mutter.log"
     status=$?
     if [ $status -ne 0 ]; then
         grep -v 'WARNING\|warning' "$tmp/mutter.log" | sed 's/^/mutter: /' >&2
@@ -113,6 +118,9 @@ until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do
     sleep 0.1
     i=$((i + 1))
 done
+if [ -n "$panel" ] && ! sh "$here/start-panel.sh" "$panel"; then
+    exit 1
+fi
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 python3 "$here/desktop-check.py" "$scenario" "$program"
 status=$?
