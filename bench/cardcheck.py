@@ -39,6 +39,20 @@ def write_files(folder, tool, count):
     return names
 
 
+TIME = "/usr/bin/time"
+
+
+def peak_kib(command, folder):
+    """Peak memory (KiB) of one run of command alone, as /usr/bin/time
+    reports it; its output goes to /dev/null."""
+    report = os.path.join(tempfile.gettempdir(), "tauvo-bench-peak-%d.txt" % os.getpid())
+    subprocess.run([TIME, "-o", report, "-f", "%M"] + command, cwd=folder, stdout=subprocess.DEVNULL)
+    with open(report) as f:
+        peak = int(f.read().split()[-1])
+    os.remove(report)
+    return peak
+
+
 def timed(command, folder):
     """Wall-clock and CPU seconds (user + system) of one run."""
     before = resource.getrusage(resource.RUSAGE_CHILDREN)
@@ -57,6 +71,8 @@ def main():
     parser.add_argument("--files", type=int, default=10000)
     args = parser.parse_args()
     tool = os.path.abspath(args.tool)
+    if not os.access(TIME, os.X_OK):
+        sys.exit("%s is missing (Debian package \"time\"): it measures the peak memory" % TIME)
 
     with tempfile.TemporaryDirectory() as folder:
         names = write_files(folder, tool, args.files)
@@ -94,6 +110,13 @@ def main():
                 got[side] = wall
             pairs.append(got["ours"] / got["floor"])
 
+        # Peak memory, which must not grow with the number of files: the
+        # JSON documents are written as they go, one file at a time.
+        peaks = [("tauvo-card check", ours), ("tauvo-card check --json", [tool, "check", "--json"] + names),
+                 ("tauvo-card show --json", [tool, "show", "--json"] + names), ("md5sum", floor)]
+        peaks = [(label, statistics.median(peak_kib(command, folder) for _ in range(3)) / 1024)
+                 for label, command in peaks]
+
     def ms(values):
         return statistics.median(values) * 1000.0
 
@@ -104,6 +127,8 @@ def main():
              statistics.median(pairs)))
     print("  CPU time:   %.1f vs %.1f ms, %.2fx"
           % (ms(cpus["ours"]), ms(cpus["floor"]), ms(cpus["ours"]) / ms(cpus["floor"])))
+    print("  peak memory over %d files (/usr/bin/time %%M, median of 3): %s"
+          % (args.files, ", ".join("%s %.1f MiB" % peak for peak in peaks)))
     return 0
 
 

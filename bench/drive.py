@@ -154,19 +154,27 @@ def proc_switches(pid):
     return total
 
 
+# GNU time (Debian package "time"): the peak memory of a program alone.
+TIME = "/usr/bin/time"
+# Runs per program for the peak memory, besides the timed ones.
+MEMORY_RUNS = 3
+
 SETTINGS_DIR = os.path.join(".config", "Velmor GmbH")
 SETTINGS_FILE = os.path.join(SETTINGS_DIR, "ParameterTAUVO.ini")
 
 
 def start_and_close(x, program, title, idle_seconds=0, settings_check=True, settings=None, wrapper=(),
-                    wait_for_simulation=False, timeout=30, settle_seconds=0):
+                    wait_for_simulation=False, timeout=30, settle_seconds=0, measure_memory=False):
     """Starts program with a fresh HOME (holding the given settings file
     text, if any), waits for the first paint of the window called title,
     optionally lets it sit, closes it with Alt+X and waits for it to end.
     wrapper is a command put in front of the program (valgrind);
     wait_for_simulation also waits for the first paint of the simulation
     window; settle_seconds more pass before Alt+X. Returns a Run;
-    run.settings is the settings file it left behind."""
+    run.settings is the settings file it left behind. With
+    measure_memory the program runs under /usr/bin/time, whose %M is its
+    peak memory (run.maxrss_kb): the rusage of a child spawned from this
+    interpreter would start from the interpreter's own peak."""
     home = tempfile.mkdtemp(prefix="tauvo-bench-home-")
     if settings is not None:
         os.makedirs(os.path.join(home, SETTINGS_DIR))
@@ -185,6 +193,9 @@ def start_and_close(x, program, title, idle_seconds=0, settings_check=True, sett
     for _ in x.events(0):
         pass
     t0 = time.monotonic()
+    peak_file = os.path.join(runtime, "peak.txt")
+    if measure_memory:
+        wrapper = [TIME, "-o", peak_file, "-f", "%M"] + list(wrapper)
     argv = list(wrapper) + [program]
     pid = os.posix_spawn(argv[0], argv, env)
     pidfd = os.pidfd_open(pid)
@@ -259,7 +270,10 @@ def start_and_close(x, program, title, idle_seconds=0, settings_check=True, sett
     run.end = time.monotonic() - t0
     run.close = time.monotonic() - t_close
     run.exit_code = os.waitstatus_to_exitcode(status)
-    run.maxrss_kb = usage.ru_maxrss
+    run.maxrss_kb = None
+    if measure_memory:
+        with open(peak_file) as f:
+            run.maxrss_kb = int(f.read().split()[-1])
     run.cpu = usage.ru_utime + usage.ru_stime
     run.usage = usage
     if run.exit_code != 0:
@@ -307,6 +321,18 @@ def compare(x, args, label, settings=None, table=False, goals=True, with_forms=F
             else:
                 forms.append(start_and_close(x, program, title, settings_check=False))
             time.sleep(0.2)
+    # Peak memory from runs of their own under /usr/bin/time: wrapped, the
+    # timed runs would carry the wrapper's start (some 6 ms of CPU here).
+    # It hardly varies; each timed run is given the median of its kind.
+    peaks = {"prog": [], "bare": [], "forms": []}
+    for i in range(MEMORY_RUNS):
+        for kind, program, title in order:
+            peaks[kind].append(start_and_close(x, program, title, settings=settings if kind == "prog" else None,
+                                               settings_check=(kind == "prog"), measure_memory=True).maxrss_kb)
+            time.sleep(0.2)
+    for kind, runs in (("prog", prog), ("bare", bare), ("forms", forms)):
+        for r in runs:
+            r.maxrss_kb = statistics.median(peaks[kind])
     if table:
         print("  %-6s %10s %10s %10s %10s %10s %10s %10s %10s %10s"
               % ("run", "map ms", "paint ms", "close ms", "end ms", "cpu ms", "user ms", "sys ms", "faults",
@@ -315,7 +341,7 @@ def compare(x, args, label, settings=None, table=False, goals=True, with_forms=F
             for r in runs:
                 print("  %-6s %10.1f %10.1f %10.1f %10.1f %10.1f %10.1f %10.1f %10d %10d"
                       % (name, r.map * 1e3, r.paint * 1e3, r.close * 1e3, r.end * 1e3, r.cpu * 1e3,
-                         r.usage.ru_utime * 1e3, r.usage.ru_stime * 1e3, r.usage.ru_minflt, r.maxrss_kb))
+                         r.usage.ru_utime * 1e3, r.usage.ru_stime * 1e3, r.usage.ru_minflt, int(r.maxrss_kb)))
     med = lambda runs, attr: statistics.median(getattr(r, attr) for r in runs)
     pair = lambda attr: statistics.median(getattr(p, attr) / getattr(b, attr) for p, b in zip(prog, bare))
     print("  medians (ours vs bare):")
@@ -472,6 +498,8 @@ def main():
                    help="seconds between the paints and Alt+X under callgrind")
     p.add_argument("--only", choices=["startup", "idle", "sheet", "callgrind"], action="append")
     args = p.parse_args()
+    if not os.access(TIME, os.X_OK) and (not args.only or "startup" in args.only):
+        sys.exit("%s is missing (Debian package \"time\"): it measures the peak memory" % TIME)
     only = set(args.only or ["startup", "idle", "sheet"])
 
     x = X()

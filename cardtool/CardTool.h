@@ -9,11 +9,12 @@
 
 #include "cardtool/CsvReader.h"
 #include "cardtool/ValueOptions.h"
+#include "params/FileBatch.h"
 #include "params/ParameterBlock.h"
 
+struct BatchColumns;
 class CardFile;
 class Console;
-class FileBatch;
 class FileOutcome;
 class FormModel;
 
@@ -138,17 +139,21 @@ private:
 
     // --- The batch's steps (CardToolBatch.cpp) ---
 
-    // Reads the batch file: a CSV file decoded and split into records, or
-    // the first table of an .ods or .xlsx workbook as its rows.
-    int readBatchFile(const QString &csv, QVector<CsvReader::Record> *records);
-    // Decodes a batch file, saying on standard error when it was not UTF-8.
-    bool decodeCsv(const QString &csv, const QByteArray &bytes, QString *text, QString *error);
+    // Reads and checks the batch file and opens it for reading its
+    // records: a CSV file (said on standard error when it was not UTF-8),
+    // or the first table of an .ods or .xlsx workbook as its rows.
+    int readBatchFile(const QString &csv, CsvReader::Reader *reader);
+    // The rows after the header, each checked and built and, with
+    // outputs, staged at once; then committed when every row is good.
+    // Without outputs a dry run: what would change is said.
+    int batchRows(const BatchRun &run, CsvReader::Reader &reader, int headerAt, int rows, const BatchColumns &columns,
+                  const FormModel &start, FileBatch *outputs, bool *wroteAny = nullptr);
     // One file of a dry run on standard output: new, kept, unchanged, or
     // each field that would change ("path: min. Raumtemperatur 18 → 21 °C").
     void dryRunReport(const QString &target, const QByteArray &bytes, bool skipped);
     // Writes every file of a batch or none, and says which were put in
     // place when a rename failed halfway.
-    int writeBatch(FileBatch &outputs, bool *wroteAny);
+    int writeBatch(FileBatch &outputs, FileBatch::Outcome outcome, bool *wroteAny);
 
     Console &console;
 };

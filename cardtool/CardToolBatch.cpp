@@ -9,6 +9,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <vector>
+
 #include "cardtool/CardFile.h"
 #include "cardtool/Console.h"
 #include "cardtool/GivenValues.h"
@@ -19,6 +21,16 @@
 #include "params/FormModel.h"
 #include "params/SafeFileAccess.h"
 #include "params/TemporaryFiles.h"
+
+// What the header's columns stand for: the file column and, for every
+// other column, the option it sets.
+struct BatchColumns
+{
+    int file = -1;
+    QStringList options; // per column; FileColumn for the file's
+    QStringList titles;  // per column, as the sheet writes them
+    QStringList names;   // per column, as messages name it: letter and title
+};
 
 namespace {
 
@@ -40,15 +52,6 @@ bool isFileTitle(const QString &title)
     return false;
 }
 
-// What the header's columns stand for: the file column and, for every
-// other column, the option it sets.
-struct Columns
-{
-    int file = -1;
-    QStringList options; // per column; FileColumn for the file's
-    QStringList titles;  // per column, as the sheet writes them
-};
-
 // A column as the spreadsheet names it: A to Z, then AA, AB, ...
 QString columnLetter(int index)
 {
@@ -60,9 +63,10 @@ QString columnLetter(int index)
 
 // A cell's column as the user finds it in the sheet: its letter and its
 // title as written.
-QString columnName(const Columns &columns, int index)
+// Made once per column: every cell of every row is named by it.
+QString columnName(const BatchColumns &columns, int index)
 {
-    return CardTool::tr("Spalte %1 „%2“").arg(columnLetter(index), ParameterText::escaped(columns.titles.at(index)));
+    return columns.names.at(index);
 }
 
 // A column the batch leaves out: a notes column ("Bemerkung", "Mieter")
@@ -80,14 +84,15 @@ bool ignored(const QString &title, const QStringList &ignoredTitles)
     return false;
 }
 
-Columns columnsOf(const CsvReader::Record &header, const QStringList &ignoredTitles, QStringList *errors)
+BatchColumns columnsOf(const CsvReader::Record &header, const QStringList &ignoredTitles, QStringList *errors)
 {
-    Columns columns;
+    BatchColumns columns;
     QHash<QString, int> seen; // option -> column
     bool unknown = false;
     for (int i = 0; i < header.fields.size(); ++i) {
         const QString title = header.fields.at(i).trimmed();
         columns.titles << title;
+        columns.names << CardTool::tr("Spalte %1 „%2“").arg(columnLetter(i), ParameterText::escaped(title));
         const QString where = CardTool::tr("Zeile %1, %2").arg(header.line).arg(columnName(columns, i));
         if (ignored(title, ignoredTitles)) {
             columns.options << IgnoredColumn;
@@ -120,19 +125,77 @@ Columns columnsOf(const CsvReader::Record &header, const QStringList &ignoredTit
     return columns;
 }
 
-// The header: the first record with a file column, so that a sheet's
+// The header is the first record with a file column, so that a sheet's
 // title and blank rows above it are passed over; the first record when
 // none has one (its columns are then refused with their reasons).
-int headerIndex(const QVector<CsvReader::Record> &records)
+bool hasFileTitle(const CsvReader::Record &record)
 {
-    for (int r = 0; r < records.size(); ++r) {
-        for (const QString &field : records.at(r).fields) {
-            if (isFileTitle(field.trimmed()))
-                return r;
-        }
+    for (const QString &field : record.fields) {
+        if (isFileTitle(field.trimmed()))
+            return true;
     }
-    return 0;
+    return false;
 }
+
+// The rows' file names, each with its row, for finding a name given
+// twice: the names one after another in one array and a table of their
+// places, some thirty bytes a row.
+class NamesSeen
+{
+public:
+    explicit NamesSeen(int expected)
+    {
+        int capacity = 16;
+        while (capacity < expected * 2)
+            capacity *= 2;
+        places.assign(size_t(capacity), 0);
+        names.reserve(size_t(expected));
+    }
+
+    // The row of an earlier name alike, or 0 after taking this one in.
+    int earlierRow(const QString &name, int row)
+    {
+        const QByteArray utf8 = name.toUtf8();
+        if (names.size() * 2 >= places.size())
+            grow();
+        size_t slot = qHash(utf8) & (places.size() - 1);
+        for (; places[slot] != 0; slot = (slot + 1) & (places.size() - 1)) {
+            if (text(places[slot] - 1) == utf8)
+                return names[places[slot] - 1].row;
+        }
+        names.push_back({quint32(all.size()), row});
+        all += utf8;
+        places[slot] = quint32(names.size());
+        return 0;
+    }
+
+private:
+    struct Name
+    {
+        quint32 at;
+        int row;
+    };
+    QByteArray text(size_t index) const
+    {
+        const quint32 end = index + 1 < names.size() ? names[index + 1].at : quint32(all.size());
+        return QByteArray::fromRawData(all.constData() + names[index].at, int(end - names[index].at));
+    }
+    void grow()
+    {
+        std::vector<quint32> wider(places.size() * 2, 0);
+        for (size_t i = 0; i < names.size(); ++i) {
+            size_t slot = qHash(text(i)) & (wider.size() - 1);
+            while (wider[slot] != 0)
+                slot = (slot + 1) & (wider.size() - 1);
+            wider[slot] = quint32(i + 1);
+        }
+        places.swap(wider);
+    }
+
+    QByteArray all;
+    std::vector<Name> names;
+    std::vector<quint32> places; // a name's index + 1, 0 where free
+};
 
 } // namespace
 
@@ -226,34 +289,100 @@ int CardTool::batch(const BatchRun &run)
     if (!folderReady(run.outDir, true, &createFolder))
         return Failure;
 
-    QVector<CsvReader::Record> records;
-    const int read = readBatchFile(run.csv, &records);
+    CsvReader::Reader reader;
+    const int read = readBatchFile(run.csv, &reader);
     if (read != Success)
         return read;
 
+    // A first pass finds the header, counts the rows and finds a quote
+    // left open, before anything is said or written; the second reads
+    // the rows one at a time.
+    CsvReader::Record header;
+    int headerAt = -1;
+    int rows = 0;
+    {
+        CsvReader::Record record;
+        int index = 0;
+        while (reader.next(&record)) {
+            if (index == 0)
+                header = record;
+            if (headerAt < 0 && hasFileTitle(record)) {
+                header = record;
+                headerAt = index;
+            } else if (headerAt >= 0) {
+                ++rows;
+            }
+            ++index;
+        }
+        if (!reader.error().isEmpty()) {
+            tell(run.csv, reader.error());
+            return Finding;
+        }
+        if (index == 0) {
+            tell(run.csv, tr("keine Kopfzeile"));
+            return Finding;
+        }
+        if (headerAt < 0) {
+            headerAt = 0;
+            rows = index - 1;
+        }
+    }
+
     QStringList errors;
-    const int headerAt = headerIndex(records);
-    const CsvReader::Record header = records.at(headerAt);
-    records.remove(0, headerAt + 1);
     if (header.line > 1)
         tell(run.csv, tr("Kopfzeile in Zeile %1; die Zeilen darüber übersprungen").arg(header.line));
-    const Columns columns = columnsOf(header, run.ignoredColumns, &errors);
+    const BatchColumns columns = columnsOf(header, run.ignoredColumns, &errors);
     if (!errors.isEmpty()) {
         for (const QString &e : qAsConst(errors))
             tell(run.csv, e);
         return Finding;
     }
 
-    // Every row is checked and built before the first file is written.
-    // Each starts from the template with the options applied, in the
-    // order given; their adjustments are the same for every row and are
-    // said once.
+    // Every row is checked and built before the first file is put in
+    // place. Each starts from the template with the options applied, in
+    // the order given; their adjustments are the same for every row and
+    // are said once.
     FormModel start;
     if (!run.templatePath.isEmpty())
         reportOpening(run.templatePath, templateFile.block(), start);
     const int applied = applyChanges(start, run.options, run.adjust);
     if (applied != Success)
         return applied;
+
+    if (run.dryRun)
+        return batchRows(run, reader, headerAt, rows, columns, start, nullptr);
+
+    if (createFolder && !QDir().mkdir(run.outDir)) {
+        tell(run.outDir, tr("Ordner nicht angelegt"));
+        return Failure;
+    }
+    // From here on Ctrl+C stops between two files, and the batch takes
+    // its temporaries (and, without --force, its new files) with it.
+    StopSignals stop;
+    bool wroteAny = false;
+    int result;
+    {
+        FileBatch outputs;
+        outputs.setStopRequest([&stop] { return stop.caught(); });
+        outputs.reserve(rows);
+        result = batchRows(run, reader, headerAt, rows, columns, start, &outputs, &wroteAny);
+    }
+    // A batch that wrote nothing leaves no folder of its own either.
+    if (createFolder && !wroteAny) {
+        TemporaryFolder::waitForCleanUps();
+        QDir().rmdir(run.outDir);
+    }
+    if (stop.caught()) {
+        TemporaryFolder::waitForCleanUps();
+        console.flush();
+        stop.raiseAgain();
+    }
+    return result;
+}
+
+int CardTool::batchRows(const BatchRun &run, CsvReader::Reader &reader, int headerAt, int rows,
+                        const BatchColumns &columns, const FormModel &start, FileBatch *outputs, bool *wroteAny)
+{
     // Without --adjust the options stay in force on every row unless a
     // cell sets the same field.
     QVector<GivenValues::Given> optionValues;
@@ -261,9 +390,11 @@ int CardTool::batch(const BatchRun &run)
         optionValues.append({change, QStringLiteral("--") + change.option});
     bool contradiction = false;
 
-    FileBatch outputs;
-    QHash<QString, int> names; // file -> row
-    QStringList existing;
+    QStringList errors;
+    NamesSeen names(rows);
+    QStringList existing; // said when they stand in the way
+    int existingCount = 0;
+    // A dry run says per file what would change, once every row is good.
     struct Planned
     {
         QString target;
@@ -273,47 +404,93 @@ int CardTool::batch(const BatchRun &run)
     QVector<Planned> planned;
     bool unwritable = false;
     QStringList notes;
-    for (const CsvReader::Record &row : qAsConst(records)) {
-        const QString where = tr("Zeile %1").arg(row.line);
-        if (row.fields.size() != header.fields.size()) {
-            errors << tr("%1: %2 Felder statt %3").arg(where).arg(row.fields.size()).arg(header.fields.size());
+    const int fields = columns.titles.size();
+    const QDir outDir(run.outDir);
+    // A dry run into a folder still to be made: it holds nothing.
+    const bool folderThere = outputs || QFileInfo::exists(run.outDir);
+
+    // Each good row's file goes onto the medium at once, beside its
+    // target, as long as the batch can still be written: until a row is
+    // refused, a file stands in the way of a batch without --force, or a
+    // temporary cannot be written.
+    bool staging = outputs != nullptr;
+    FileBatch::Outcome stageFailure = FileBatch::Ok;
+    QString stageFailedPath;
+    FileOutcome stageFailedOutcome;
+    int toWrite = rows;
+    const bool showProgress = staging && console.errIsTerminal();
+    auto stopStaging = [&] {
+        if (staging && outputs)
+            outputs->discard();
+        staging = false;
+    };
+
+    const QString rowName = tr("Zeile %1");
+    reader.rewind();
+    CsvReader::Record row;
+    for (int index = 0; index <= headerAt; ++index)
+        reader.next(&row);
+    while (reader.next(&row)) {
+        if (stageFailure == FileBatch::Stopped)
+            break;
+        const QString where = rowName.arg(row.line);
+        if (row.fields.size() != fields) {
+            errors << tr("%1: %2 Felder statt %3").arg(where).arg(row.fields.size()).arg(fields);
+            stopStaging();
             continue;
         }
         const QString name = row.fields.at(columns.file).trimmed();
-        const QString fileCell = where + QStringLiteral(", ") + columnName(columns, columns.file);
         if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")
             || name.contains(QLatin1Char('/'))) {
+            const QString fileCell = where + QStringLiteral(", ") + columnName(columns, columns.file);
             errors << tr("%1: \"%2\" ist kein Dateiname im Ausgabeordner").arg(fileCell, ParameterText::escaped(name));
+            stopStaging();
             continue;
         }
-        const QString target = QDir(run.outDir).filePath(name);
+        const QString target = outDir.filePath(name);
         // As for a single file: a folder, pipe or device at a row's name
-        // cannot be written, and is found before anything is. A folder
-        // still to be made holds nothing.
-        if (!createFolder) {
-            const FileOutcome writable = checkFileTarget(target, LinkPolicy::FollowToRegularFile);
-            if (!writable) {
-                errors << tr("%1: %2: nicht geschrieben: %3").arg(where, shownPath(target), writable.reason());
-                unwritable = true;
-                continue;
-            }
+        // cannot be written, and is found before anything is. The target
+        // is looked at once, and what was found is what is staged.
+        bool exists = false;
+        FileOutcome refusal;
+        if (outputs) {
+            if (outputs->look(target, &exists) != FileBatch::Ok)
+                refusal = outputs->failedOutcome();
+        } else if (folderThere) {
+            refusal = checkFileTarget(target, LinkPolicy::FollowToRegularFile);
+            const QFileInfo present(target);
+            exists = present.exists() || present.isSymLink();
         }
-        if (names.contains(name)) {
+        if (!refusal) {
+            errors << tr("%1: %2: nicht geschrieben: %3").arg(where, shownPath(target), refusal.reason());
+            unwritable = true;
+            stopStaging();
+            continue;
+        }
+        if (const int earlier = names.earlierRow(name, row.line)) {
+            const QString fileCell = where + QStringLiteral(", ") + columnName(columns, columns.file);
             errors << tr("%1: die Datei \"%2\" steht schon in Zeile %3")
                           .arg(fileCell, ParameterText::escaped(name))
-                          .arg(names.value(name));
+                          .arg(earlier);
+            stopStaging();
             continue;
         }
-        names.insert(name, row.line);
-        const QFileInfo present(target);
-        const bool exists = present.exists() || present.isSymLink();
-        if (exists)
-            existing << target;
+        if (exists) {
+            ++existingCount;
+            if (run.skipExisting) {
+                --toWrite;
+            } else if (!run.force) {
+                // A second run of the same sheet must not undo what was
+                // changed by hand since the first.
+                existing << target;
+                stopStaging();
+            }
+        }
 
         QVector<GivenValues::Given> changes;
         bool rowOk = true;
         for (int i = 0; i < row.fields.size(); ++i) {
-            const QString value = row.fields.at(i);
+            const QString &value = row.fields.at(i);
             if (i == columns.file || value.isEmpty() || columns.options.at(i) == IgnoredColumn)
                 continue;
             ValueOptions::Change change;
@@ -326,8 +503,10 @@ int CardTool::batch(const BatchRun &run)
             }
             changes.append({change, columnName(columns, i)});
         }
-        if (!rowOk)
+        if (!rowOk) {
+            stopStaging();
             continue;
+        }
 
         FormModel form = start;
         if (run.adjust) {
@@ -350,7 +529,30 @@ int CardTool::batch(const BatchRun &run)
         const QString control = controlCharacterLeft(form);
         if (!control.isEmpty())
             errors << tr("%1: aus der Vorlage: %2").arg(where, control);
-        planned.append({target, form.build().toByteArray(), exists});
+        if (!errors.isEmpty())
+            stopStaging();
+        if (run.dryRun) {
+            planned.append({target, form.build().toByteArray(), exists});
+            continue;
+        }
+        if (!staging || (exists && run.skipExisting))
+            continue;
+        const FileBatch::Outcome staged = outputs->stage(form.build().toByteArray());
+        if (staged != FileBatch::Ok) {
+            stageFailure = staged;
+            stageFailedPath = outputs->failedPath();
+            stageFailedOutcome = outputs->failedOutcome();
+            staging = false;
+            continue;
+        }
+        if (showProgress)
+            console.progress(tr("%1 von %2 Dateien geschrieben").arg(outputs->stagedCount()).arg(toWrite));
+    }
+    if (outputs)
+        console.endProgress();
+    if (stageFailure == FileBatch::Stopped) {
+        console.err(tr("Abgebrochen; keine Datei geschrieben."));
+        return Failure;
     }
     if (!errors.isEmpty()) {
         for (const QString &e : qAsConst(errors))
@@ -368,9 +570,7 @@ int CardTool::batch(const BatchRun &run)
             dryRunReport(p.target, p.bytes, p.exists && run.skipExisting);
         return Success;
     }
-    // A second run of the same sheet must not undo what was changed by
-    // hand since the first.
-    if (!existing.isEmpty() && !run.force && !run.skipExisting) {
+    if (!existing.isEmpty()) {
         for (const QString &path : qAsConst(existing))
             tell(path, tr("besteht schon"));
         console.err(tr("Keine Datei geschrieben; --force ersetzt vorhandene Dateien."));
@@ -378,41 +578,19 @@ int CardTool::batch(const BatchRun &run)
     }
     for (const QString &note : qAsConst(notes))
         tell(run.csv, note);
-    int toWrite = 0;
-    for (const Planned &p : qAsConst(planned)) {
-        if (p.exists && run.skipExisting)
-            continue;
-        outputs.add(p.target, p.bytes);
-        ++toWrite;
-    }
-    if (run.skipExisting && !existing.isEmpty())
-        console.err(tr("Übersprungen, weil schon vorhanden: %1").arg(existing.size()));
-    if (toWrite == 0)
-        return Success;
-    // From here on Ctrl+C stops between two files, and the batch takes
-    // its temporaries (and, without --force, its new files) with it.
-    StopSignals stop;
-    outputs.setStopRequest([&stop] { return stop.caught(); });
-    // The check above found every target missing; a file that appears
-    // before the batch is done is somebody else's, and stays.
-    outputs.setReplacing(run.force);
-    if (createFolder && !QDir().mkdir(run.outDir)) {
-        tell(run.outDir, tr("Ordner nicht angelegt"));
+    if (run.skipExisting && existingCount > 0)
+        console.err(tr("Übersprungen, weil schon vorhanden: %1").arg(existingCount));
+    if (stageFailure != FileBatch::Ok) {
+        reportNotWritten(stageFailedPath, stageFailedOutcome);
+        console.err(tr("Keine Datei geschrieben."));
         return Failure;
     }
-    bool wroteAny = false;
-    const int result = writeBatch(outputs, &wroteAny);
-    // A batch that wrote nothing leaves no folder of its own either.
-    if (createFolder && !wroteAny) {
-        TemporaryFolder::waitForCleanUps();
-        QDir().rmdir(run.outDir);
-    }
-    if (stop.caught()) {
-        TemporaryFolder::waitForCleanUps();
-        console.flush();
-        stop.raiseAgain();
-    }
-    return result;
+    if (outputs->stagedCount() == 0)
+        return Success;
+    // The check above found every target missing; a file that appears
+    // before the batch is done is somebody else's, and stays.
+    outputs->setReplacing(run.force);
+    return writeBatch(*outputs, outputs->commit(), wroteAny);
 }
 
 void CardTool::dryRunReport(const QString &target, const QByteArray &bytes, bool skipped)
@@ -443,7 +621,7 @@ void CardTool::dryRunReport(const QString &target, const QByteArray &bytes, bool
         console.out(shown + QStringLiteral(": ") + line);
 }
 
-int CardTool::readBatchFile(const QString &csv, QVector<CsvReader::Record> *records)
+int CardTool::readBatchFile(const QString &csv, CsvReader::Reader *reader)
 {
     QByteArray csvBytes;
     if (csv == QLatin1String("-")) {
@@ -480,35 +658,21 @@ int CardTool::readBatchFile(const QString &csv, QVector<CsvReader::Record> *reco
     if (Workbook::isZip(csvBytes)) {
         // A workbook saved as .ods or .xlsx: the rows of its first table
         // go the way a CSV file's records go.
-        if (!Workbook::read(csvBytes, records, &error)) {
+        QVector<CsvReader::Record> records;
+        if (!Workbook::read(csvBytes, &records, &error)) {
             tell(csv, error);
             console.err(tr("Keine Datei geschrieben."));
             return Finding;
         }
-    } else {
-        QString text;
-        if (!decodeCsv(csv, csvBytes, &text, &error)) {
-            tell(csv, error);
-            console.err(tr("Keine Datei geschrieben."));
-            return Finding;
-        }
-        if (!CsvReader::parse(text, records, &error)) {
-            tell(csv, error);
-            return Finding;
-        }
+        reader->openRecords(records);
+        return Success;
     }
-    if (records->isEmpty()) {
-        tell(csv, tr("keine Kopfzeile"));
+    CsvReader::Encoding encoding = CsvReader::Utf8;
+    if (!reader->open(csvBytes, &encoding, &error)) {
+        tell(csv, error);
+        console.err(tr("Keine Datei geschrieben."));
         return Finding;
     }
-    return Success;
-}
-
-bool CardTool::decodeCsv(const QString &csv, const QByteArray &bytes, QString *text, QString *error)
-{
-    CsvReader::Encoding encoding = CsvReader::Utf8;
-    if (!CsvReader::decode(bytes, text, &encoding, error))
-        return false;
     // Said because a guess can be wrong: a file in another code page
     // reads as Windows-1252 too, with other letters.
     if (encoding == CsvReader::Windows1252)
@@ -517,19 +681,11 @@ bool CardTool::decodeCsv(const QString &csv, const QByteArray &bytes, QString *t
         tell(csv, tr("kein gültiges UTF-8, Zeilenenden nur CR: gelesen als MacRoman (älterer Mac)"));
     else if (encoding == CsvReader::Utf16)
         tell(csv, tr("gelesen als UTF-16"));
-    return true;
+    return Success;
 }
 
-int CardTool::writeBatch(FileBatch &outputs, bool *wroteAny)
+int CardTool::writeBatch(FileBatch &outputs, FileBatch::Outcome outcome, bool *wroteAny)
 {
-    FileBatch::Progress progress;
-    if (console.errIsTerminal()) {
-        progress = [this](int done, int total) {
-            console.progress(tr("%1 von %2 Dateien geschrieben").arg(done).arg(total));
-        };
-    }
-    const FileBatch::Outcome outcome = outputs.write(progress);
-    console.endProgress();
     *wroteAny = outcome == FileBatch::Ok || outcome == FileBatch::Unconfirmed || !outputs.placed().isEmpty();
     switch (outcome) {
     case FileBatch::Ok:

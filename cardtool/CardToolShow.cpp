@@ -7,10 +7,50 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <memory>
+
 #include "cardtool/CardFile.h"
 #include "cardtool/Console.h"
 #include "cardtool/ParameterText.h"
 #include "params/FormModel.h"
+
+namespace {
+
+// The document of show --json and check --json over several files,
+// {"files": [...], "formatVersion": 1}, written one file at a time: the
+// same bytes QJsonDocument gives for the whole (its keys sorted, four
+// spaces a level), without holding every file's object until the end.
+class FilesDocument
+{
+public:
+    explicit FilesDocument(Console &console)
+        : console(console)
+    {
+        console.outRaw("{\n    \"files\": [\n");
+    }
+
+    void add(const QJsonObject &object)
+    {
+        QByteArray text = QJsonDocument(object).toJson(QJsonDocument::Indented);
+        text.chop(1); // the final line break
+        // Two levels down; a line break inside a JSON string is escaped.
+        text.replace('\n', "\n        ");
+        console.outRaw((any ? ",\n        " : "        ") + text);
+        any = true;
+    }
+
+    void finish()
+    {
+        console.outRaw((any ? QByteArray("\n") : QByteArray()) + "    ],\n    \"formatVersion\": "
+                       + QByteArray::number(ParameterText::JsonFormatVersion) + "\n}\n");
+    }
+
+private:
+    Console &console;
+    bool any = false;
+};
+
+} // namespace
 
 int CardTool::runShow(const QStringList &arguments)
 {
@@ -80,7 +120,9 @@ int CardTool::show(const QStringList &paths, bool json)
 {
     int result = Success;
     const bool several = paths.size() > 1;
-    QJsonArray files;
+    std::unique_ptr<FilesDocument> files;
+    if (json && several)
+        files.reset(new FilesDocument(console));
     for (const QString &path : paths) {
         const CardFile file = readInput(path);
         const bool legacy = file.status() == CardFile::Legacy;
@@ -88,7 +130,7 @@ int CardTool::show(const QStringList &paths, bool json)
             tell(path, file.problem());
             result = file.status() == CardFile::Unreadable ? Failure : qMax(result, int(Finding));
             if (json && several)
-                files.append(QJsonObject{{QStringLiteral("file"), path}, {QStringLiteral("error"), file.problem()}});
+                files->add(QJsonObject{{QStringLiteral("file"), path}, {QStringLiteral("error"), file.problem()}});
             continue;
         }
         if (json) {
@@ -98,7 +140,7 @@ int CardTool::show(const QStringList &paths, bool json)
             }
             QJsonObject object = ParameterText::jsonObject(file.block(), legacy);
             object.insert(QStringLiteral("file"), path);
-            files.append(object);
+            files->add(object);
             continue;
         }
         // Several files as blocks with their name above, like head(1).
@@ -107,11 +149,8 @@ int CardTool::show(const QStringList &paths, bool json)
         for (const QString &line : ParameterText::show(file.block(), legacy))
             console.out(several ? QStringLiteral("  ") + line : line);
     }
-    if (json && several) {
-        const QJsonObject document{{QStringLiteral("formatVersion"), ParameterText::JsonFormatVersion},
-                                   {QStringLiteral("files"), files}};
-        console.outRaw(QJsonDocument(document).toJson(QJsonDocument::Indented));
-    }
+    if (files)
+        files->finish();
     return result;
 }
 
@@ -119,13 +158,15 @@ int CardTool::check(const QStringList &paths, bool json, bool quiet)
 {
     int result = Success;
     const QString separator = QStringLiteral(": ");
-    QJsonArray files;
+    std::unique_ptr<FilesDocument> files;
+    if (json)
+        files.reset(new FilesDocument(console));
     for (const QString &path : paths) {
         const CardFile file = readInput(path);
         if (!file.accepted()) {
             const bool unreadable = file.status() == CardFile::Unreadable;
             if (json) {
-                files.append(QJsonObject{
+                files->add(QJsonObject{
                     {QStringLiteral("file"), path},
                     {QStringLiteral("status"), unreadable ? QStringLiteral("unreadable") : QStringLiteral("refused")},
                     {QStringLiteral("problem"), file.problem()}});
@@ -148,7 +189,7 @@ int CardTool::check(const QStringList &paths, bool json, bool quiet)
             QJsonArray list;
             for (const ParameterText::Finding &f : findings)
                 list.append(QJsonObject{{QStringLiteral("field"), f.key}, {QStringLiteral("text"), f.text}});
-            files.append(QJsonObject{
+            files->add(QJsonObject{
                 {QStringLiteral("file"), path},
                 {QStringLiteral("status"), findings.isEmpty() ? QStringLiteral("ok") : QStringLiteral("finding")},
                 {QStringLiteral("findings"), list}});
@@ -164,10 +205,7 @@ int CardTool::check(const QStringList &paths, bool json, bool quiet)
         lines.chop(1);
         console.out(lines);
     }
-    if (json) {
-        const QJsonObject document{{QStringLiteral("formatVersion"), ParameterText::JsonFormatVersion},
-                                   {QStringLiteral("files"), files}};
-        console.outRaw(QJsonDocument(document).toJson(QJsonDocument::Indented));
-    }
+    if (files)
+        files->finish();
     return result;
 }

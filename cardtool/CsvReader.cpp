@@ -74,35 +74,6 @@ int lineOf(const QString &text, int index)
     return line;
 }
 
-// The separator the header uses most, outside quotes; a comma on a tie,
-// so a header of one column reads as before. The first line that holds
-// any of them decides, so that blank lines or a title without
-// separators above the header do not.
-QChar separatorOf(const QString &text)
-{
-    int commas = 0;
-    int semicolons = 0;
-    int tabs = 0;
-    bool quoted = false;
-    for (const QChar c : text) {
-        if (c == QLatin1Char('"'))
-            quoted = !quoted;
-        else if (quoted)
-            continue;
-        else if (c == QLatin1Char(','))
-            ++commas;
-        else if (c == QLatin1Char(';'))
-            ++semicolons;
-        else if (c == QLatin1Char('\t'))
-            ++tabs;
-        else if (c == QLatin1Char('\n') && commas + semicolons + tabs > 0)
-            break;
-    }
-    if (tabs > commas && tabs > semicolons)
-        return QLatin1Char('\t');
-    return semicolons > commas ? QLatin1Char(';') : QLatin1Char(',');
-}
-
 } // namespace
 
 bool CsvReader::decode(const QByteArray &bytes, QString *text, Encoding *encoding, QString *error)
@@ -157,90 +128,318 @@ bool CsvReader::Record::blank() const
     return true;
 }
 
-bool CsvReader::parse(const QString &given, QVector<Record> *records, QString *error)
+bool CsvReader::parse(const QString &text, QVector<Record> *records, QString *error)
 {
-    // One line end from here on; a CR inside quotes is a line end too.
-    QString text = given;
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    Reader reader;
+    reader.openText(text);
+    Record record;
+    while (reader.next(&record))
+        records->append(record);
+    if (!reader.error().isEmpty()) {
+        *error = reader.error();
+        return false;
+    }
+    return true;
+}
 
-    // Excel's "sep=;" first line names the separator; Excel shows no row
-    // for it, so it counts as none.
-    QChar separator;
-    const int firstEnd = text.indexOf(QLatin1Char('\n'));
-    const QString first = text.left(firstEnd < 0 ? text.size() : firstEnd);
-    // Not trimmed: the separator may be a tab. A sheet saved again by a
-    // program that read the line as a cell repeats the separator after it.
+namespace {
+
+// A piece of decoded text at a time: large enough that the pieces cost
+// nothing, small enough that a sheet is never decoded whole.
+constexpr int ChunkBytes = 64 * 1024;
+
+// Excel's "sep=;" first line names the separator; Excel shows no row for
+// it, so it counts as none. Not trimmed: the separator may be a tab. A
+// sheet saved again by a program that read the line as a cell repeats
+// the separator after it.
+QChar namedSeparator(const QString &first)
+{
     static const QRegularExpression sepLine(QStringLiteral("^\"?sep=(.)\"?(.*)$"),
                                             QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch m = sepLine.match(first);
-    if (m.hasMatch()) {
-        const QChar named = m.captured(1).at(0);
-        QString rest = m.captured(2);
-        rest.remove(named);
-        if (rest.trimmed().isEmpty()) {
-            separator = named;
-            text = firstEnd < 0 ? QString() : text.mid(firstEnd + 1);
-        }
+    if (!m.hasMatch())
+        return QChar();
+    const QChar named = m.captured(1).at(0);
+    QString rest = m.captured(2);
+    rest.remove(named);
+    return rest.trimmed().isEmpty() ? named : QChar();
+}
+
+bool isLineEnd(int unit)
+{
+    return unit == '\n' || unit == '\r';
+}
+
+} // namespace
+
+bool CsvReader::Reader::open(const QByteArray &given, Encoding *encoding, QString *error)
+{
+    failure.clear();
+    const bool utf16le = given.startsWith("\xFF\xFE");
+    if (utf16le || given.startsWith("\xFE\xFF")) {
+        // Rare, and as long as its text: decoded whole.
+        QString decoded;
+        if (!decode(given, &decoded, encoding, error))
+            return false;
+        openText(decoded);
+        return true;
     }
-    if (separator.isNull())
-        separator = separatorOf(text);
-
-    Record record;
-    record.line = 1;
-    QString field;
-    bool quoted = false;
-    bool fieldStart = true; // a quote opens a quoted field only here
-    int quoteRow = 0;
-
-    auto endRecord = [&]() {
-        record.fields << field;
-        if (!record.blank())
-            records->append(record);
-        const int next = record.line + 1;
-        record = Record();
-        record.line = next;
-        field.clear();
-        fieldStart = true;
-    };
-
-    for (int i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (quoted) {
-            if (c == QLatin1Char('"')) {
-                if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('"')) {
-                    field += c;
-                    ++i;
-                } else {
-                    quoted = false;
-                }
-            } else {
-                field += c;
-            }
-            continue;
+    bytes = given;
+    text.clear();
+    records.clear();
+    size = bytes.size();
+    // Every leading byte order mark goes: a program that adds one to a
+    // file that had one already leaves two.
+    int body = 0;
+    while (bytes.mid(body, 3) == "\xEF\xBB\xBF")
+        body += 3;
+    // Valid UTF-8 comes back byte for byte, piece by piece; anything else
+    // does not, since the decoder puts a replacement character in its
+    // place. Pieces end before a byte that starts a character.
+    kind = Utf8Bytes;
+    begin = body;
+    for (int from = body; from < size;) {
+        const int to = chunkEndFrom(from);
+        const QByteArray piece = QByteArray::fromRawData(bytes.constData() + from, to - from);
+        if (QString::fromUtf8(piece).toUtf8() != piece) {
+            kind = Windows1252Bytes;
+            break;
         }
-        if (c == QLatin1Char('"') && fieldStart) {
-            quoted = true;
-            fieldStart = false;
-            quoteRow = record.line;
-        } else if (c == separator) {
-            record.fields << field;
-            field.clear();
-            fieldStart = true;
-        } else if (c == QLatin1Char('\n')) {
-            endRecord();
-        } else {
-            // A quote inside a field that did not start with one is part
-            // of the text (5" Zoll), as spreadsheet programs read it.
-            field += c;
-            fieldStart = false;
-        }
+        from = to;
     }
-    if (quoted) {
-        *error = tr("Zeile %1: Anführungszeichen nicht geschlossen").arg(quoteRow);
+    // Lines that end in CR alone were saved on a Mac before OS X;
+    // Windows programs end them in CR LF. Neither is sure, and the caller
+    // says which was taken.
+    if (kind == Windows1252Bytes && bytes.indexOf('\r', body) >= 0 && bytes.indexOf('\n', body) < 0)
+        kind = MacRomanBytes;
+    *encoding = kind == Utf8Bytes ? Utf8 : kind == MacRomanBytes ? MacRoman : Windows1252;
+    const int nul = bytes.indexOf('\0', body);
+    if (nul >= 0) {
+        // Lines as parse() counts them: LF, CR LF and a lone CR each end one.
+        int lineOfNul = 1;
+        for (int i = body; i < nul; ++i) {
+            const char c = bytes.at(i);
+            if (c == '\n' || (c == '\r' && bytes.at(i + 1) != '\n'))
+                ++lineOfNul;
+        }
+        *error = tr("Zeile %1: enthält ein Nullbyte, keine Textdatei").arg(lineOfNul);
+        bytes.clear();
         return false;
     }
-    if (!field.isEmpty() || !record.fields.isEmpty())
-        endRecord();
+    start();
     return true;
+}
+
+void CsvReader::Reader::openRecords(const QVector<Record> &given)
+{
+    failure.clear();
+    kind = Records;
+    bytes.clear();
+    text.clear();
+    records = given;
+    next_ = 0;
+}
+
+void CsvReader::Reader::openText(const QString &given)
+{
+    failure.clear();
+    records.clear();
+    kind = Text;
+    bytes.clear();
+    text = given;
+    size = text.size();
+    begin = 0;
+    start();
+}
+
+// The sep= line and the separator, then the reading position at the
+// first record.
+void CsvReader::Reader::start()
+{
+    int firstEnd = begin;
+    while (firstEnd < size && !isLineEnd(unitAt(firstEnd)))
+        ++firstEnd;
+    separator = namedSeparator(decodeUnits(begin, firstEnd));
+    if (!separator.isNull()) {
+        begin = firstEnd;
+        if (begin < size)
+            begin += unitAt(begin) == '\r' && begin + 1 < size && unitAt(begin + 1) == '\n' ? 2 : 1;
+    }
+    rewind();
+    if (separator.isNull()) {
+        // The separator the header uses most, outside quotes; a comma on
+        // a tie, so a header of one column reads as before. The first
+        // line that holds any of them decides, so that blank lines or a
+        // title without separators above the header do not.
+        int commas = 0;
+        int semicolons = 0;
+        int tabs = 0;
+        bool quoted = false;
+        QChar c;
+        while (get(&c)) {
+            if (c == QLatin1Char('"'))
+                quoted = !quoted;
+            else if (quoted)
+                continue;
+            else if (c == QLatin1Char(','))
+                ++commas;
+            else if (c == QLatin1Char(';'))
+                ++semicolons;
+            else if (c == QLatin1Char('\t'))
+                ++tabs;
+            else if (c == QLatin1Char('\n') && commas + semicolons + tabs > 0)
+                break;
+        }
+        if (tabs > commas && tabs > semicolons)
+            separator = QLatin1Char('\t');
+        else
+            separator = semicolons > commas ? QLatin1Char(';') : QLatin1Char(',');
+        rewind();
+    }
+}
+
+void CsvReader::Reader::rewind()
+{
+    next_ = 0;
+    chunk.clear();
+    chunkEnd = begin;
+    pos = 0;
+    line = 1;
+    failure.clear();
+}
+
+int CsvReader::Reader::unitAt(int index) const
+{
+    return kind == Text ? text.at(index).unicode() : uchar(bytes.at(index));
+}
+
+QString CsvReader::Reader::decodeUnits(int from, int to) const
+{
+    switch (kind) {
+    case Text:
+        return from == 0 && to == size ? text : text.mid(from, to - from);
+    case Utf8Bytes:
+        return QString::fromUtf8(bytes.constData() + from, to - from);
+    case Windows1252Bytes:
+        return fromWindows1252(QByteArray::fromRawData(bytes.constData() + from, to - from));
+    case MacRomanBytes:
+        return fromMacRoman(QByteArray::fromRawData(bytes.constData() + from, to - from));
+    case Records:
+        break;
+    }
+    return QString();
+}
+
+int CsvReader::Reader::chunkEndFrom(int from) const
+{
+    if (kind == Text)
+        return size;
+    int to = qMin(size, from + ChunkBytes);
+    // Not inside a character of UTF-8: a piece ends before a byte that
+    // starts one (a run of more than three continuation bytes is invalid
+    // wherever it is cut).
+    for (int back = 0; back < 3 && to < size && to > from + 1 && (uchar(bytes.at(to)) & 0xC0) == 0x80; ++back)
+        --to;
+    return to;
+}
+
+bool CsvReader::Reader::fill()
+{
+    while (pos >= chunk.size()) {
+        if (chunkEnd >= size)
+            return false;
+        const int from = chunkEnd;
+        chunkEnd = chunkEndFrom(from);
+        chunk = decodeUnits(from, chunkEnd);
+        pos = 0;
+    }
+    return true;
+}
+
+// The next character, with one line end for LF, CR LF and a lone CR; a
+// CR inside quotes is a line end too.
+bool CsvReader::Reader::get(QChar *c)
+{
+    if (!fill())
+        return false;
+    *c = chunk.at(pos++);
+    if (*c == QLatin1Char('\r')) {
+        if (fill() && chunk.at(pos) == QLatin1Char('\n'))
+            ++pos;
+        *c = QLatin1Char('\n');
+    }
+    return true;
+}
+
+bool CsvReader::Reader::next(Record *out)
+{
+    if (kind == Records) {
+        if (next_ >= records.size())
+            return false;
+        *out = records.at(next_++);
+        return true;
+    }
+    for (;;) {
+        Record record;
+        record.line = line;
+        QString field;
+        bool quoted = false;
+        bool fieldStart = true; // a quote opens a quoted field only here
+        int quoteRow = 0;
+        bool ended = false;
+        QChar c;
+        while (get(&c)) {
+            if (quoted) {
+                if (c == QLatin1Char('"')) {
+                    if (fill() && chunk.at(pos) == QLatin1Char('"')) {
+                        field += c;
+                        ++pos;
+                    } else {
+                        quoted = false;
+                    }
+                } else {
+                    field += c;
+                }
+                continue;
+            }
+            if (c == QLatin1Char('"') && fieldStart) {
+                quoted = true;
+                fieldStart = false;
+                quoteRow = record.line;
+            } else if (c == separator) {
+                record.fields << field;
+                field.clear();
+                fieldStart = true;
+            } else if (c == QLatin1Char('\n')) {
+                ended = true;
+                break;
+            } else {
+                // A quote inside a field that did not start with one is
+                // part of the text (5" Zoll), as spreadsheet programs read it.
+                // The plain characters after it in this piece go in at once.
+                const int from = pos - 1;
+                while (pos < chunk.size()) {
+                    const QChar next = chunk.at(pos);
+                    if (next == separator || next == QLatin1Char('\n') || next == QLatin1Char('\r')
+                        || next == QLatin1Char('"'))
+                        break;
+                    ++pos;
+                }
+                field.append(chunk.constData() + from, pos - from);
+                fieldStart = false;
+            }
+        }
+        if (quoted) {
+            failure = tr("Zeile %1: Anführungszeichen nicht geschlossen").arg(quoteRow);
+            return false;
+        }
+        if (!ended && field.isEmpty() && record.fields.isEmpty())
+            return false;
+        record.fields << field;
+        ++line;
+        if (!record.blank()) {
+            *out = record;
+            return true;
+        }
+    }
 }

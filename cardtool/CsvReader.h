@@ -46,6 +46,51 @@ public:
     // separators (a sheet's empty rows). On a quote left open returns
     // false with the line where the field started.
     static bool parse(const QString &text, QVector<Record> *records, QString *error);
+
+    // The records one at a time, as parse() splits them, from the file's
+    // bytes as read: a sheet of many rows is held once, as its bytes,
+    // and never as text or as a list of every row's fields. Text in UTF-8
+    // or Windows-1252 is decoded piece by piece as the records are read.
+    class Reader
+    {
+    public:
+        // The bytes of a batch file, checked as decode() checks them:
+        // false with the same error where decode() refuses them.
+        bool open(const QByteArray &bytes, Encoding *encoding, QString *error);
+        // Text already decoded.
+        void openText(const QString &text);
+        // Records read already, as a workbook's table gives them.
+        void openRecords(const QVector<Record> &records);
+        // The next record that holds anything. False at the end, and at a
+        // quote left open, with error() set.
+        bool next(Record *record);
+        QString error() const { return failure; }
+        // Back before the first record.
+        void rewind();
+
+    private:
+        enum Kind { Text, Utf8Bytes, Windows1252Bytes, MacRomanBytes, Records };
+        int unitAt(int index) const;
+        QString decodeUnits(int from, int to) const;
+        int chunkEndFrom(int from) const;
+        bool fill();
+        bool get(QChar *c);
+        void start();
+
+        Kind kind = Text;
+        QByteArray bytes;
+        QString text;
+        int size = 0;  // units: bytes, or characters of text
+        int begin = 0; // where the records start: after byte order marks and the sep= line
+        QChar separator;
+        QString chunk; // the decoded piece being read
+        int chunkEnd = 0;
+        int pos = 0;
+        int line = 1;
+        QString failure;
+        QVector<Record> records; // for Records
+        int next_ = 0;
+    };
 };
 
 #endif // CSVREADER_H

@@ -39,13 +39,34 @@ const ParameterField *definitionOf(const QString &name)
 // Whole numbers of at most six digits, so that nothing overflows on the
 // way to the range check. A zero fraction is still a whole number, as a
 // spreadsheet writes 18 in a column with one decimal ("18,0").
+// Read by hand: a batch reads several of them in every row.
 bool parseWhole(const QString &value, int *number)
 {
-    static const QRegularExpression pattern(QStringLiteral("^([+-]?[0-9]{1,6})(?:[.,]0+)?$"));
-    const QRegularExpressionMatch m = pattern.match(value);
-    if (!m.hasMatch())
+    const int size = value.size();
+    int i = 0;
+    const bool negative = size > 0 && value.at(0) == QLatin1Char('-');
+    if (size > 0 && (negative || value.at(0) == QLatin1Char('+')))
+        ++i;
+    const int digitsFrom = i;
+    int whole = 0;
+    for (; i < size && value.at(i) >= QLatin1Char('0') && value.at(i) <= QLatin1Char('9'); ++i) {
+        if (i - digitsFrom == 6)
+            return false;
+        whole = whole * 10 + (value.at(i).unicode() - '0');
+    }
+    if (i == digitsFrom)
         return false;
-    *number = m.captured(1).toInt();
+    if (i < size) {
+        if (value.at(i) != QLatin1Char('.') && value.at(i) != QLatin1Char(','))
+            return false;
+        if (++i == size)
+            return false;
+        for (; i < size; ++i) {
+            if (value.at(i) != QLatin1Char('0'))
+                return false;
+        }
+    }
+    *number = negative ? -whole : whole;
     return true;
 }
 
@@ -324,7 +345,7 @@ ValueOptions::Verdict ValueOptions::parse(const QString &name, const QString &gi
         range = rangeText(*d);
     // A number with decimals where the field takes whole ones: the
     // reason is the decimals, and the message says so.
-    const QString whole = kind == Whole ? wholeUnits(*d) : QString();
+    const QString whole = kind == Whole && (!ok || !range.isEmpty()) ? wholeUnits(*d) : QString();
     int tenths = 0;
     if (!ok && !whole.isEmpty() && parseTenths(number, &tenths)) {
         *error = lead

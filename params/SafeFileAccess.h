@@ -104,8 +104,13 @@ public:
     // Removes a staged temporary; nothing changes at the target.
     void discard();
 
+    // What one look at the target found, for the platform's writer.
+    struct Look;
+
 private:
+    friend class StagedWrites;
 #ifndef Q_OS_WIN
+    FileOutcome stageLooked(Look &look, const QByteArray &data, LinkPolicy links);
     FileOutcome stageInPlace();
     FileOutcome commitInPlace();
     FileOutcome finishCommit();
@@ -116,6 +121,43 @@ private:
         void operator()(State *state) const;
     };
     std::unique_ptr<State, StateDeleter> state;
+};
+
+// The staged writes of a batch of many files, in little memory: a batch
+// of a hundred thousand files holds for each its name and a few numbers,
+// not its content (but for a file that can only be rewritten in place,
+// whose content waits for the commit). Each target is looked at once:
+// look() judges it as checkFileTarget() does and keeps what it found for
+// the stage() that follows, which does not look again.
+class StagedWrites
+{
+public:
+    explicit StagedWrites(LinkPolicy links);
+    // Whatever is staged and not committed is discarded.
+    ~StagedWrites();
+    StagedWrites(const StagedWrites &) = delete;
+    StagedWrites &operator=(const StagedWrites &) = delete;
+
+    // Room for this many writes, where the number is known beforehand.
+    void reserve(int count);
+    // Looks at the target of path. *present tells whether anything
+    // stands at the name; *sameFileKeys, if given, receives the keys
+    // checkFileTarget() gives.
+    FileOutcome look(const QString &path, bool *present, QStringList *sameFileKeys = nullptr);
+    // Stages data for the target of the last successful look(); on
+    // success it is the write at index size() - 1.
+    FileOutcome stage(const QByteArray &data);
+    int size() const;
+    // The path given to look() for the write at index.
+    QString path(int index) const;
+    // Puts the write at index in place; each once, in any order.
+    FileOutcome commit(int index, StagedWrite::Existing existing);
+    // Removes every staged temporary not yet committed.
+    void discardAll();
+
+private:
+    struct Data;
+    std::unique_ptr<Data> d;
 };
 
 // False for a name that does not survive the trip to the file system and

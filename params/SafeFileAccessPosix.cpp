@@ -1,6 +1,7 @@
 #include "params/SafeFileAccess.h"
 
 #include <QFile>
+#include <QHash>
 #include <QPair>
 #include <QVector>
 
@@ -14,6 +15,7 @@
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+#include <vector>
 
 // The file layer on POSIX systems: descriptors and the *at calls, so that
 // a pipe is never waited on, a link is followed only where the user's
@@ -145,6 +147,208 @@ struct StagedWrite::State
     bool inPlace = false;
     QByteArray data;
 };
+
+// What one look at a write's target found, kept for staging it.
+struct StagedWrite::Look
+{
+    std::shared_ptr<TemporaryFolder> folder; // null where the folder is missing
+    int folderIndex = -1;                    // in the batch's folders, where a batch looked
+    int folderError = 0;                     // why there is no folder
+    QByteArray name;                         // the target's name in folder
+    // The path given is the folder's path, a slash and name: a batch
+    // keeps the name alone.
+    bool plainPath = false;
+    bool present = false;  // anything stands at the name
+    bool exists = false;   // a regular file is replaced
+    bool writable = false; // ... and this user may write it
+    struct stat existing;
+};
+
+namespace {
+
+// The folders a batch writes into, each opened once, with its identity
+// for the same-file keys.
+struct FolderCache
+{
+    struct Folder
+    {
+        QByteArray path;
+        std::shared_ptr<TemporaryFolder> folder;
+        struct stat info;
+        bool known = false; // info holds the folder's identity
+        int pending = 0;    // writes staged there and not yet committed
+    };
+    std::vector<Folder> folders;
+    QHash<QByteArray, int> byPath;
+    int last = -1;
+
+    // The folder's index; -1 with errno set where it cannot be opened.
+    int find(const QByteArray &path)
+    {
+        if (last < 0 || folders[size_t(last)].path != path) {
+            const auto known = byPath.constFind(path);
+            if (known == byPath.constEnd()) {
+                Folder folder;
+                folder.path = path;
+                folders.push_back(std::move(folder));
+                last = int(folders.size()) - 1;
+                byPath.insert(path, last);
+            } else {
+                last = known.value();
+            }
+        }
+        Folder &folder = folders[size_t(last)];
+        if (!folder.folder) {
+            folder.folder = TemporaryFolder::of(QFile::decodeName(path));
+            if (!folder.folder)
+                return -1;
+        }
+        return last;
+    }
+};
+
+// The keys under which two targets reach one file (see checkFileTarget()).
+void appendSameFileKeys(bool exists, const struct stat &existing, const struct stat &folder, const QByteArray &name,
+                        QStringList *keys)
+{
+    if (exists)
+        *keys << QStringLiteral("file %1:%2").arg(quint64(existing.st_dev)).arg(quint64(existing.st_ino));
+    // Folded to one case and one Unicode spelling: "ä" typed on a Mac
+    // (a and a combining mark) looks like the "ä" of every other system.
+    *keys << QStringLiteral("name %1:%2/%3")
+                 .arg(quint64(folder.st_dev))
+                 .arg(quint64(folder.st_ino))
+                 .arg(QFile::decodeName(name).normalized(QString::NormalizationForm_C).toCaseFolded());
+}
+
+// Looks at the target of a write once, as resolveTarget() and the
+// writers judge it, through the folder's descriptor: the name is looked
+// up in a folder opened once, and a followed link's target in its own.
+// A folder that is missing is no refusal here (nothing stands at the
+// name); the write then fails with NoFolder.
+FileOutcome lookAt(const QString &path, LinkPolicy links, StagedWrite::Look *look, FolderCache *cache,
+                   QStringList *sameFileKeys)
+{
+    look->folder.reset();
+    look->folderIndex = -1;
+    look->folderError = 0;
+    look->plainPath = false;
+    look->present = look->exists = look->writable = false;
+    if (sameFileKeys)
+        sameFileKeys->clear();
+    if (path.isEmpty())
+        return FileOutcome(FileOutcome::NotFound, ENOENT);
+    if (!isValidFileName(path))
+        return FileOutcome(FileOutcome::BadName);
+    QByteArray target = QFile::encodeName(path);
+    QByteArray name = nameOf(target);
+    QByteArray folderPath = folderOf(target);
+    struct stat &existing = look->existing;
+    auto openFolder = [&]() {
+        if (cache) {
+            look->folderIndex = cache->find(folderPath);
+            if (look->folderIndex >= 0)
+                look->folder = cache->folders[size_t(look->folderIndex)].folder;
+        } else {
+            look->folder = TemporaryFolder::of(QFile::decodeName(folderPath));
+        }
+        return look->folder != nullptr;
+    };
+    if (name.isEmpty() || name == "." || name == "..") {
+        // A name that can only be a folder: judged on the whole path.
+        bool exists = false;
+        const FileOutcome resolved = resolveTarget(path, links, &target, &existing, &exists);
+        if (!resolved)
+            return resolved;
+        name = nameOf(target);
+        folderPath = folderOf(target);
+        look->present = look->exists = exists;
+        if (!openFolder()) {
+            if (exists || (errno != ENOENT && errno != ENOTDIR))
+                return lastError();
+            look->folderError = errno;
+            look->name = name;
+            return FileOutcome();
+        }
+    } else {
+        if (!openFolder()) {
+            // As a look at the whole path finds it: a missing folder holds
+            // nothing, anything else on the way is the reason.
+            if (errno != ENOENT)
+                return lastError();
+            look->folderError = errno;
+            look->name = name;
+            return FileOutcome();
+        }
+        look->plainPath = target.lastIndexOf('/') > 0;
+        if (::fstatat(look->folder->descriptor(), name.constData(), &existing, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno != ENOENT)
+                return lastError();
+        } else {
+            look->present = true;
+            if (S_ISDIR(existing.st_mode))
+                return FileOutcome(FileOutcome::IsFolder);
+            if (links == LinkPolicy::ReplaceLink) {
+                // A link, pipe, socket or device at the fixed name is
+                // replaced by a new file of the usual mode; only a regular
+                // file hands on its own.
+                look->exists = S_ISREG(existing.st_mode);
+            } else {
+                if (S_ISLNK(existing.st_mode)) {
+                    // The file the link leads to is replaced, beside
+                    // itself, and the link stays as it is.
+                    char *resolved = ::realpath(target.constData(), nullptr);
+                    if (!resolved)
+                        return errno == ENOENT ? FileOutcome(FileOutcome::NotRegular, ENOENT) : lastError();
+                    target = resolved;
+                    std::free(resolved);
+                    if (::stat(target.constData(), &existing) != 0)
+                        return lastError();
+                    name = nameOf(target);
+                    folderPath = folderOf(target);
+                    look->plainPath = false;
+                    look->folderIndex = -1;
+                    if (!openFolder())
+                        return lastError();
+                }
+                const FileOutcome type = judgeType(existing.st_mode);
+                if (!type)
+                    return type;
+                look->exists = true;
+            }
+        }
+    }
+    look->name = name;
+    const int folder = look->folder->descriptor();
+    if (look->exists) {
+        // As the system judges it, access control lists included.
+        look->writable = ::faccessat(folder, name.constData(), W_OK, AT_EACCESS) == 0;
+        if (!look->writable && errno != EACCES)
+            return lastError();
+        // A file the user protected stays as it is, as cp leaves it.
+        if (!look->writable && links == LinkPolicy::FollowToRegularFile)
+            return FileOutcome(FileOutcome::WriteProtected, EACCES);
+    }
+    if (sameFileKeys) {
+        struct stat own;
+        const struct stat *info = &own;
+        if (cache && look->folderIndex >= 0) {
+            FolderCache::Folder &cached = cache->folders[size_t(look->folderIndex)];
+            if (!cached.known)
+                cached.known = ::fstat(folder, &cached.info) == 0;
+            info = cached.known ? &cached.info : nullptr;
+        } else if (::fstat(folder, &own) != 0) {
+            info = nullptr;
+        }
+        if (info)
+            appendSameFileKeys(look->exists, existing, *info, name, sameFileKeys);
+        else if (look->exists)
+            *sameFileKeys << QStringLiteral("file %1:%2").arg(quint64(existing.st_dev)).arg(quint64(existing.st_ino));
+    }
+    return FileOutcome();
+}
+
+} // namespace
 
 namespace {
 
@@ -320,18 +524,11 @@ FileOutcome checkFileTarget(const QString &path, LinkPolicy links, QStringList *
     if (!sameFileKeys)
         return outcome;
     sameFileKeys->clear();
-    if (exists)
-        *sameFileKeys << QStringLiteral("file %1:%2").arg(quint64(existing.st_dev)).arg(quint64(existing.st_ino));
     struct stat folder;
-    if (::stat(folderOf(target).constData(), &folder) == 0) {
-        // Folded to one case and one Unicode spelling: "ä" typed on a Mac
-        // (a and a combining mark) looks like the "ä" of every other system.
-        *sameFileKeys
-            << QStringLiteral("name %1:%2/%3")
-                   .arg(quint64(folder.st_dev))
-                   .arg(quint64(folder.st_ino))
-                   .arg(QFile::decodeName(nameOf(target)).normalized(QString::NormalizationForm_C).toCaseFolded());
-    }
+    if (::stat(folderOf(target).constData(), &folder) == 0)
+        appendSameFileKeys(exists, existing, folder, nameOf(target), sameFileKeys);
+    else if (exists)
+        *sameFileKeys << QStringLiteral("file %1:%2").arg(quint64(existing.st_dev)).arg(quint64(existing.st_ino));
     return outcome;
 }
 
@@ -357,31 +554,28 @@ void StagedWrite::discard()
 FileOutcome StagedWrite::stage(const QString &path, const QByteArray &data, LinkPolicy links)
 {
     discard();
-    QByteArray target;
-    struct stat existing;
-    bool exists = false;
-    const FileOutcome resolved = resolveTarget(path, links, &target, &existing, &exists);
-    if (!resolved)
-        return resolved;
+    Look look;
+    const FileOutcome looked = lookAt(path, links, &look, nullptr, nullptr);
+    if (!looked)
+        return looked;
+    return stageLooked(look, data, links);
+}
 
+FileOutcome StagedWrite::stageLooked(Look &look, const QByteArray &data, LinkPolicy links)
+{
+    discard();
+    if (!look.folder)
+        return FileOutcome(FileOutcome::NoFolder, look.folderError);
+    const bool exists = look.exists;
+    const struct stat &existing = look.existing;
     std::unique_ptr<State, StateDeleter> staged(new State);
-    staged->folder = TemporaryFolder::of(QFile::decodeName(folderOf(target)));
-    if (!staged->folder)
-        return errno == ENOENT || errno == ENOTDIR ? FileOutcome(FileOutcome::NoFolder, errno) : lastError();
-    staged->name = nameOf(target);
+    staged->folder = look.folder;
+    staged->name = look.name;
     staged->links = links;
     staged->existed = exists;
+    staged->writable = look.writable;
     staged->data = data;
     const int folder = staged->folder->descriptor();
-    if (exists) {
-        // As the system judges it, access control lists included.
-        staged->writable = ::faccessat(folder, staged->name.constData(), W_OK, AT_EACCESS) == 0;
-        if (!staged->writable && errno != EACCES)
-            return lastError();
-        // A file the user protected stays as it is, as cp leaves it.
-        if (!staged->writable && links == LinkPolicy::FollowToRegularFile)
-            return FileOutcome(FileOutcome::WriteProtected, EACCES);
-    }
 
     Descriptor fd(staged->folder->create(&staged->temporary));
     if (fd.get() < 0) {
@@ -594,4 +788,157 @@ FileOutcome readRegularFile(const QString &path, qint64 limit, QByteArray *conte
     if (size)
         *size = qint64(info.st_size) >= done ? qint64(info.st_size) : done > limit ? -1 : done;
     return FileOutcome();
+}
+
+// The batch's writes, each in a few numbers: its folder, where its name
+// stands in one array of all names, the serial number of its temporary.
+struct StagedWrites::Data
+{
+    enum Flag : quint8 {
+        Staged = 1,   // a temporary waits (or, in place, the content)
+        Existed = 2,  // a regular file stood at the target
+        Writable = 4, // ... and this user may write it
+        InPlace = 8,  // the file is rewritten where it is
+    };
+    struct Entry
+    {
+        quint32 nameAt;
+        quint32 serial;
+        quint16 nameLength;
+        quint16 folder;
+        quint8 flags;
+    };
+
+    LinkPolicy links;
+    FolderCache folders;
+    std::vector<Entry> entries;
+    QByteArray names;
+    QHash<int, QString> givenPaths;     // where the path given is not the folder's and the name
+    QHash<int, QByteArray> inPlaceData; // the content a rewrite in place puts there
+    StagedWrite::Look look;
+    QString lookedPath;
+    bool looked = false;
+};
+
+StagedWrites::StagedWrites(LinkPolicy links)
+    : d(new Data)
+{
+    d->links = links;
+}
+
+StagedWrites::~StagedWrites()
+{
+    discardAll();
+}
+
+void StagedWrites::reserve(int count)
+{
+    d->entries.reserve(size_t(count));
+}
+
+FileOutcome StagedWrites::look(const QString &path, bool *present, QStringList *sameFileKeys)
+{
+    d->looked = false;
+    const FileOutcome outcome = lookAt(path, d->links, &d->look, &d->folders, sameFileKeys);
+    *present = d->look.present;
+    if (outcome) {
+        d->looked = true;
+        d->lookedPath = path;
+    }
+    d->look.folder.reset(); // the folder table holds it
+    return outcome;
+}
+
+FileOutcome StagedWrites::stage(const QByteArray &data)
+{
+    if (!d->looked || d->folders.folders.size() > 0xFFFF || d->names.size() > 0x7FFF0000)
+        return FileOutcome(FileOutcome::IoError);
+    d->looked = false;
+    StagedWrite::Look &look = d->look;
+    if (look.folderIndex >= 0)
+        look.folder = d->folders.folders[size_t(look.folderIndex)].folder;
+    StagedWrite write;
+    const FileOutcome staged = write.stageLooked(look, data, d->links);
+    look.folder.reset();
+    if (!staged)
+        return staged;
+    StagedWrite::State &state = *write.state;
+    const int index = int(d->entries.size());
+    Data::Entry entry;
+    entry.nameAt = quint32(d->names.size());
+    entry.nameLength = quint16(state.name.size());
+    entry.folder = quint16(look.folderIndex);
+    entry.serial = state.temporary.isEmpty() ? 0 : state.folder->serialOf(state.temporary);
+    entry.flags = Data::Staged | (state.existed ? Data::Existed : 0) | (state.writable ? Data::Writable : 0)
+                  | (state.inPlace ? Data::InPlace : 0);
+    d->names += state.name;
+    if (state.inPlace)
+        d->inPlaceData.insert(index, state.data);
+    if (!look.plainPath)
+        d->givenPaths.insert(index, d->lookedPath);
+    d->entries.push_back(entry);
+    ++d->folders.folders[size_t(look.folderIndex)].pending;
+    // The temporary is the batch's now: the write lets go without removing it.
+    state.temporary.clear();
+    return FileOutcome();
+}
+
+int StagedWrites::size() const
+{
+    return int(d->entries.size());
+}
+
+QString StagedWrites::path(int index) const
+{
+    const auto given = d->givenPaths.constFind(index);
+    if (given != d->givenPaths.constEnd())
+        return given.value();
+    const Data::Entry &entry = d->entries[size_t(index)];
+    return QFile::decodeName(d->folders.folders[entry.folder].path + '/'
+                             + QByteArray::fromRawData(d->names.constData() + entry.nameAt, entry.nameLength));
+}
+
+FileOutcome StagedWrites::commit(int index, StagedWrite::Existing existing)
+{
+    Data::Entry &entry = d->entries[size_t(index)];
+    if (!(entry.flags & Data::Staged))
+        return FileOutcome(FileOutcome::IoError);
+    entry.flags &= quint8(~Data::Staged);
+    d->look = StagedWrite::Look();
+    FolderCache::Folder &folder = d->folders.folders[entry.folder];
+    StagedWrite write;
+    write.state.reset(new StagedWrite::State);
+    StagedWrite::State &state = *write.state;
+    state.folder = folder.folder;
+    // The last write into a folder holds it alone, so that its commit
+    // syncs the folder and reports what the sync said.
+    if (--folder.pending == 0)
+        folder.folder.reset();
+    state.name = QByteArray(d->names.constData() + entry.nameAt, entry.nameLength);
+    state.links = d->links;
+    state.existed = entry.flags & Data::Existed;
+    state.writable = entry.flags & Data::Writable;
+    state.inPlace = entry.flags & Data::InPlace;
+    if (state.inPlace)
+        state.data = d->inPlaceData.take(index);
+    else
+        state.temporary = state.folder->member(entry.serial);
+    return write.commit(existing);
+}
+
+void StagedWrites::discardAll()
+{
+    d->looked = false;
+    d->look = StagedWrite::Look();
+    for (Data::Entry &entry : d->entries) {
+        if (!(entry.flags & Data::Staged))
+            continue;
+        entry.flags &= quint8(~Data::Staged);
+        FolderCache::Folder &folder = d->folders.folders[entry.folder];
+        if (!(entry.flags & Data::InPlace))
+            (void)::unlinkat(folder.folder->descriptor(), folder.folder->member(entry.serial).constData(), 0);
+        if (--folder.pending == 0)
+            folder.folder.reset();
+    }
+    d->inPlaceData.clear();
 }

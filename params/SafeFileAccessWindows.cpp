@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <io.h>
 #include <qt_windows.h>
+#include <vector>
 
 // The file layer on Windows. There are no pipes or devices among the
 // names a user picks in a file dialog, nor owners to keep; Qt's file
@@ -263,4 +264,80 @@ FileOutcome StagedWrite::commit(Existing existing)
     state->folder->changed();
     state.reset();
     return FileOutcome();
+}
+
+// Windows keeps each write of a batch whole: its batches are a
+// spreadsheet's rows, written on a desktop machine.
+struct StagedWrites::Data
+{
+    LinkPolicy links;
+    std::vector<StagedWrite> writes;
+    QStringList paths;
+    QString lookedPath;
+    bool looked = false;
+};
+
+StagedWrites::StagedWrites(LinkPolicy links)
+    : d(new Data)
+{
+    d->links = links;
+}
+
+StagedWrites::~StagedWrites()
+{
+    discardAll();
+}
+
+void StagedWrites::reserve(int count)
+{
+    d->writes.reserve(size_t(count));
+}
+
+FileOutcome StagedWrites::look(const QString &path, bool *present, QStringList *sameFileKeys)
+{
+    d->looked = false;
+    const QFileInfo entry(path);
+    *present = entry.exists() || entry.isSymLink();
+    const FileOutcome outcome = checkFileTarget(path, d->links, sameFileKeys);
+    if (outcome) {
+        d->looked = true;
+        d->lookedPath = path;
+    }
+    return outcome;
+}
+
+FileOutcome StagedWrites::stage(const QByteArray &data)
+{
+    if (!d->looked)
+        return FileOutcome(FileOutcome::IoError);
+    d->looked = false;
+    StagedWrite write;
+    const FileOutcome staged = write.stage(d->lookedPath, data, d->links);
+    if (!staged)
+        return staged;
+    d->writes.push_back(std::move(write));
+    d->paths << d->lookedPath;
+    return staged;
+}
+
+int StagedWrites::size() const
+{
+    return int(d->writes.size());
+}
+
+QString StagedWrites::path(int index) const
+{
+    return d->paths.at(index);
+}
+
+FileOutcome StagedWrites::commit(int index, StagedWrite::Existing existing)
+{
+    return d->writes[size_t(index)].commit(existing);
+}
+
+void StagedWrites::discardAll()
+{
+    d->looked = false;
+    for (StagedWrite &write : d->writes)
+        write.discard();
 }

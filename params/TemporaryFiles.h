@@ -65,6 +65,16 @@ public:
     // A new temporary, open for writing, and its name in *name; -1 with
     // errno set when the folder takes no new entries.
     int create(QByteArray *name);
+    // The serial number of a temporary create() named, and its name again
+    // from the number: a batch of many keeps the number alone.
+    quint32 serialOf(const QByteArray &name) const
+    {
+        return name.mid(anchor.size() + 1).toUInt();
+    }
+    QByteArray member(quint32 serial) const
+    {
+        return TemporaryNames::member(anchor, serial);
+    }
 #endif
     // A temporary was renamed into place: the folder is synced at the end.
     void changed()

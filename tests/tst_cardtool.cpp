@@ -1218,6 +1218,106 @@ private slots:
         QCOMPARE(files.at(2).toObject().value("maxTemp").toInt(), 30);
     }
 
+    // show --json and check --json over several files: the document byte
+    // for byte as the tool has always written it, whole at the end,
+    // although it now goes out one file at a time.
+    void severalFilesJsonByteForByte_data()
+    {
+        QTest::addColumn<QStringList>("arguments"); // files of the test folder, by name
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("show, a refused file among them")
+            << QStringList{"show", "--json", "Küche.dat", "short.dat"} << 1 << QByteArray(R"json({
+    "files": [
+        {
+            "clock": {
+                "day": 15,
+                "hour": 15,
+                "minute": 17,
+                "month": 12,
+                "year": 2015
+            },
+            "file": "Küche.dat",
+            "hystHumid": 7,
+            "hystTemp": 10,
+            "iceTemp": -5,
+            "interval": 1800,
+            "maxHumid": 55,
+            "maxTemp": 25,
+            "minHumid": 45,
+            "minTemp": 5,
+            "name": "TAUVO Testgerät",
+            "place": "Velmor GmbH",
+            "raw": {
+            },
+            "timeError": 0,
+            "variant": "current"
+        },
+        {
+            "error": "abgelehnt: 1 Bytes statt 512, keine TAUVO Parameter Datei",
+            "file": "short.dat"
+        }
+    ],
+    "formatVersion": 1
+}
+)json");
+        QTest::newRow("check, every status")
+            << QStringList{"check", "--json", "Küche.dat", "bad.dat", "short.dat"} << 1 << QByteArray(R"json({
+    "files": [
+        {
+            "file": "Küche.dat",
+            "findings": [
+            ],
+            "status": "ok"
+        },
+        {
+            "file": "bad.dat",
+            "findings": [
+                {
+                    "field": "interval",
+                    "text": "Intervall: gespeichert 00:00:00, nach dem Öffnen 00:00:01"
+                },
+                {
+                    "field": "minTemp",
+                    "text": "min. Raumtemperatur: gespeichert 30 °C, nach dem Öffnen 19 °C"
+                }
+            ],
+            "status": "finding"
+        },
+        {
+            "file": "short.dat",
+            "problem": "abgelehnt: 1 Bytes statt 512, keine TAUVO Parameter Datei",
+            "status": "refused"
+        }
+    ],
+    "formatVersion": 1
+}
+)json");
+        QTest::newRow("check -q, nothing to say")
+            << QStringList{"check", "--json", "-q", "Küche.dat", "Küche.dat"} << 0 << QByteArray(R"json({
+    "files": [
+    ],
+    "formatVersion": 1
+}
+)json");
+    }
+
+    void severalFilesJsonByteForByte()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QByteArray, expected);
+        QVERIFY(writeBytes(path("Küche.dat"), defaultBlock()));
+        QVERIFY(writeBytes(path("bad.dat"), with16({{32, 3000}, {34, 2000}, {56, 0}})));
+        QVERIFY(writeBytes(path("short.dat"), "x"));
+        QProcess process;
+        process.setWorkingDirectory(dir.path());
+        process.start(Tool, arguments);
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitCode(), exitCode);
+        QCOMPARE(process.readAllStandardOutput(), expected);
+    }
+
     // check --json: one document, held against its schema here; -q leaves
     // out files without findings in text and JSON.
     void checkJson_data()

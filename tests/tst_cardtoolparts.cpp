@@ -252,6 +252,68 @@ private slots:
         QCOMPARE(flat, records);
     }
 
+    // A batch file is read from its bytes and decoded a piece of 64 KiB
+    // at a time: a character, a line end or a doubled quote that the end
+    // of a piece cuts reads as a whole, and a byte that is not UTF-8
+    // after the first piece still makes the file Windows-1252.
+    void readerAcrossPieces_data()
+    {
+        QTest::addColumn<QByteArray>("row"); // begins this many bytes before the first piece ends:
+        QTest::addColumn<int>("cut");
+        QTest::addColumn<CsvReader::Encoding>("encoding");
+        QTest::addColumn<QStringList>("fields");
+        QTest::newRow("UTF-8 character") << QByteArray("y;K\xc3\xbc"
+                                                       "che\n")
+                                         << 4 << CsvReader::Utf8 << QStringList{"y", "K\u00fcche"};
+        QTest::newRow("CR LF") << QByteArray("y;a\r\n") << 4 << CsvReader::Utf8 << QStringList{"y", "a"};
+        QTest::newRow("doubled quote") << QByteArray("y;\"q\"\"r\"\n") << 5 << CsvReader::Utf8
+                                       << QStringList{"y", "q\"r"};
+        QTest::newRow("quoted line break CR LF")
+            << QByteArray("y;\"a\r\nb\"\n") << 5 << CsvReader::Utf8 << QStringList{"y", "a\nb"};
+        QTest::newRow("Windows-1252 in the second piece")
+            << QByteArray("y;K\xfc"
+                          "che\n")
+            << 2 << CsvReader::Windows1252 << QStringList{"y", "K\u00fcche"};
+    }
+
+    void readerAcrossPieces()
+    {
+        QFETCH(QByteArray, row);
+        QFETCH(int, cut);
+        QFETCH(CsvReader::Encoding, encoding);
+        QFETCH(QStringList, fields);
+        // The header, then rows of filler up to where the row begins.
+        QByteArray bytes("file;a\n");
+        const int fill = 64 * 1024 - cut - bytes.size();
+        const int fillers = (fill - 4) / 4 + 1;
+        bytes += QByteArray("x;1\n").repeated(fillers - 1);
+        bytes += "x;" + QByteArray(fill - 4 * (fillers - 1) - 3, '1') + "\n";
+        QCOMPARE(bytes.size(), 64 * 1024 - cut);
+        bytes += row + "z;2\n";
+
+        CsvReader::Reader reader;
+        CsvReader::Encoding got = CsvReader::Utf16;
+        QString error;
+        QVERIFY(reader.open(bytes, &got, &error));
+        QCOMPARE(got, encoding);
+        QStringList flat;
+        CsvReader::Record record;
+        for (int pass = 0; pass < 2; ++pass) {
+            int count = 0;
+            while (reader.next(&record)) {
+                if (++count > fillers + 1)
+                    flat << QString::number(record.line) + '|' + record.fields.join('|');
+            }
+            QCOMPARE(reader.error(), QString());
+            reader.rewind();
+        }
+        // Twice: the second pass after rewind() reads the same.
+        const QString at = QString::number(fillers + 2);
+        const QString next = QString::number(fillers + 3);
+        QCOMPARE(flat,
+                 (QStringList{at + '|' + fields.join('|'), next + "|z|2", at + '|' + fields.join('|'), next + "|z|2"}));
+    }
+
     // Raw DEFLATE streams as a zip entry holds them, made once by another
     // compressor.
     void inflate_data()
@@ -520,6 +582,19 @@ private slots:
                                                            << "18,0" << ok << "18";
         QTest::newRow("whole number with two zeros and a point") << "min-temp"
                                                                  << "18.00" << ok << "18";
+        QTest::newRow("whole number with a plus") << "min-temp"
+                                                  << "+18" << ok << "18";
+        QTest::newRow("a point alone after a whole number") << "min-temp"
+                                                            << "18." << bad << "";
+        QTest::newRow("a sign alone") << "frost"
+                                      << "-" << bad << "";
+        QTest::newRow("two signs") << "frost"
+                                   << "--5" << bad << "";
+        QTest::newRow("six digits are a number, out of range")
+            << "min-temp"
+            << "123456" << outside << "--min-temp: \"123456\" liegt außerhalb des Bereichs 0 bis 39 (ganze Grad)";
+        QTest::newRow("seven digits are none") << "min-temp"
+                                               << "1234567" << bad << "";
         QTest::newRow("whole number followed by its unit") << "min-temp"
                                                            << "18 °C" << ok << "18";
         QTest::newRow("humidity with its unit, no space") << "max-humid"

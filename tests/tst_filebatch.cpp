@@ -70,14 +70,22 @@ private slots:
         QCOMPARE(folderEntries(dir.path()), before);
     }
 
+    void writeFailureLeavesEverythingAsItWas_data()
+    {
+        QTest::addColumn<QString>("missing"); // in the test folder
+        QTest::newRow("a file") << "gone/b.dat";
+        QTest::newRow("a name that can only be a folder") << "gone/.";
+    }
+
     void writeFailureLeavesEverythingAsItWas()
     {
         // The second target's folder is gone by the time its temporary is
         // made, after the first was written in full.
+        QFETCH(QString, missing);
         QTemporaryDir dir;
         const QString a = dir.filePath("a.dat");
         const QString c = dir.filePath("c.dat");
-        const QString inMissingFolder = dir.filePath("gone/b.dat");
+        const QString inMissingFolder = dir.filePath(missing);
         QVERIFY(writeBytes(c, "old"));
         FileBatch batch;
         batch.add(a, "one");
@@ -115,6 +123,38 @@ private slots:
         QCOMPARE(readBytes(c), QByteArray("old"));
         // No temporary is left behind.
         QCOMPARE(folderEntries(dir.path()), (QStringList{"a.dat", "b.dat", "c.dat"}));
+    }
+
+    // A batch that may not replace takes its new files back when a file
+    // appears at a later target; a file of its own that somebody changed
+    // in between is theirs now, and stays.
+    void takingBackKeepsWhatOthersChanged()
+    {
+        QTemporaryDir dir;
+        const QString a = dir.filePath("a.dat");
+        const QString b = dir.filePath("b.dat");
+        const QString c = dir.filePath("c.dat");
+        FileBatch batch;
+        batch.setReplacing(false);
+        batch.add(a, "one");
+        batch.add(b, "two");
+        batch.add(c, "three");
+        // Asked before each file is staged and before each is put in
+        // place: a and b are in place when c's turn comes.
+        int asked = 0;
+        batch.setStopRequest([&] {
+            if (++asked == 6) {
+                writeBytes(a, "won"); // as long as what the batch wrote
+                writeBytes(c, "theirs");
+            }
+            return false;
+        });
+        QCOMPARE(batch.write(), FileBatch::Appeared);
+        QCOMPARE(batch.appeared(), QStringList{c});
+        QCOMPARE(batch.placed(), QStringList{a});
+        QCOMPARE(readBytes(a), QByteArray("won"));
+        QCOMPARE(readBytes(c), QByteArray("theirs"));
+        QCOMPARE(folderEntries(dir.path()), (QStringList{"a.dat", "c.dat"}));
     }
 };
 
