@@ -56,8 +56,10 @@ enum class FieldEncoding {
 //     value;
 //   - for a field with a sheet label, its line (column and height) in the
 //     sheet's table in report/ParameterSheet.cpp (checked when compiling);
-//   - for a limit of the airing advice: LimitKind, SimulationClass and
-//     VentilationAdvice::Limits (simulation/);
+//   - for a limit of the airing advice: its code in LimitKind and
+//     limitField() (simulation/LimitKind.h), and its rule in
+//     VentilationAdvice::evaluate; the simulation window and the built-in
+//     limits reach its value through this table;
 //   - the tests' tables of expected bytes, texts and sheets.
 struct ParameterField
 {

@@ -140,29 +140,10 @@ QLabel *SimulationClass::createLight(const QString &name, int y)
 
 void SimulationClass::setLimit(LimitKind which, int value)
 {
-    switch (which) {
-    case MinTemp:
-        limits.minTemp = value;
-        break;
-    case MaxTemp:
-        limits.maxTemp = value;
-        break;
-    case IceTemp:
-        limits.iceTemp = value;
-        break;
-    case MinHumid:
-        limits.minHumid = value;
-        break;
-    case MaxHumid:
-        limits.maxHumid = value;
-        break;
-    case HystTemp:
-        limits.hystTemp = value;
-        break;
-    case HystHumid:
-        limits.hystHumid = value;
-        break;
-    }
+    // A code that names no limit (from a caller of another version) changes
+    // nothing.
+    if (which >= MinTemp && which <= HystHumid)
+        limits.*(BlockLayout::of(limitField(which)).number) = value;
     updateAdvice();
 }
 

@@ -133,14 +133,7 @@ VentilationAdvice::Result VentilationAdvice::evaluate(const Readings &readings, 
 
 VentilationAdvice::Limits VentilationAdvice::Limits::builtIn()
 {
-    const ParameterValues v = ParameterBlock::defaultBlock().decode();
     Limits limits;
-    limits.minTemp = v.minTemp;
-    limits.maxTemp = v.maxTemp;
-    limits.iceTemp = v.iceTemp;
-    limits.minHumid = v.minHumid;
-    limits.maxHumid = v.maxHumid;
-    limits.hystTemp = v.hystTemp;
-    limits.hystHumid = v.hystHumid;
+    static_cast<ParameterValues &>(limits) = ParameterBlock::defaultBlock().decode();
     return limits;
 }

@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include "params/ParameterValues.h"
+
 #include "simulation/AdviceOutcome.h"
 
 // The device's airing rules: from the indoor and outdoor readings, the
@@ -21,17 +23,13 @@ public:
         int humidOut = 0;
     };
 
-    // As the form's sliders hold them; the hystereses in tenths.
-    struct Limits
+    // As the form's sliders hold them, the hystereses in tenths: the
+    // values of a parameter set, of which the rules read the limits
+    // (minTemp, maxTemp, iceTemp, minHumid, maxHumid, hystTemp, hystHumid).
+    // A limit reaches its member through the field's row of BlockLayout
+    // (limitField), never by a copy of its own.
+    struct Limits : ParameterValues
     {
-        int minTemp = 0;
-        int maxTemp = 0;
-        int iceTemp = 0;
-        int minHumid = 0;
-        int maxHumid = 0;
-        int hystTemp = 0;
-        int hystHumid = 0;
-
         // The limits of the program's built-in parameter set.
         static Limits builtIn();
     };
