@@ -24,9 +24,9 @@ constexpr int Polls = 16;
 // watch early.
 constexpr int SteadyPolls = 2;
 
-#ifdef TAUVO_HAVE_XCB
-
 } // namespace
+
+#ifdef TAUVO_HAVE_XCB
 
 // A connection of our own to the X server the program runs on: Qt's own
 // offers no time stamp from the server and no window manager property.
