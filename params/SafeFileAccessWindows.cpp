@@ -55,22 +55,23 @@ private:
     HANDLE handle;
 };
 
-// Whether another program holds the file open without letting others
-// remove it: Windows then refuses to replace it with the same
-// ERROR_ACCESS_DENIED as a file the user may not change, and only a try
-// to open it for removal tells the two apart.
-bool isHeldOpen(const QString &path)
+// Whether another program holds the file open. Windows refuses to
+// replace an open file with the same ERROR_ACCESS_DENIED as a file the
+// user may not change; a try to open it for removal tells the two apart:
+// refused for sharing, or granted, where only the open file can have
+// stood in the way.
+bool isInUse(const QString &path)
 {
     const Handle probe(CreateFileW(wide(win32Path(path)), DELETE,
                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                    FILE_ATTRIBUTE_NORMAL, nullptr));
-    return !probe && GetLastError() == ERROR_SHARING_VIOLATION;
+    return probe || GetLastError() == ERROR_SHARING_VIOLATION;
 }
 
 // Why a file could not be replaced, in the user's words.
 FileOutcome replaceFailure(DWORD error, const QString &target)
 {
-    if (error == ERROR_ACCESS_DENIED && isHeldOpen(target))
+    if (error == ERROR_ACCESS_DENIED && isInUse(target))
         error = ERROR_SHARING_VIOLATION;
     return WindowsNames::fromError(error, target);
 }
