@@ -379,17 +379,24 @@ Function un.onInit
   ${EndIf}
   ${If} $AllUsers == 1
     ${If} $Elevated != 1
-      ; Again with an administrator's rights; this run ends.
-      StrCpy $1 ""
-      ${If} ${Silent}
-        StrCpy $1 " /S"
-      ${EndIf}
+      ; Again with an administrator's rights; this run ends. A run that
+      ; was started for that and still lacks them (UAC switched off for
+      ; a user without them) gives up rather than starting itself again.
       ClearErrors
-      ExecShell "runas" "$INSTDIR\${UNINSTALLER}" "/AllUsers$1"
+      ${un.GetOptions} $R0 "/Elevated" $R1
       ${If} ${Errors}
-        MessageBox MB_OK|MB_ICONSTOP "${APP} ist für alle Benutzer installiert; nur ein Administrator kann es entfernen." /SD IDOK
-        SetErrorLevel 740
+        StrCpy $1 ""
+        ${If} ${Silent}
+          StrCpy $1 " /S"
+        ${EndIf}
+        ClearErrors
+        ExecShell "runas" "$INSTDIR\${UNINSTALLER}" "/AllUsers /Elevated$1"
+        ${IfNot} ${Errors}
+          Quit
+        ${EndIf}
       ${EndIf}
+      MessageBox MB_OK|MB_ICONSTOP "${APP} ist für alle Benutzer installiert; nur ein Administrator kann es entfernen." /SD IDOK
+      SetErrorLevel 740
       Quit
     ${EndIf}
     SetShellVarContext all
