@@ -1167,7 +1167,8 @@ private slots:
     void consoleCodePageRestored()
     {
         QFETCH(bool, interrupted);
-        // A console of the test's own, which the tool shares.
+        // A console of the test's own, which the tool shares. Wine has
+        // one only for a program started from a terminal.
         if (GetConsoleOutputCP() == 0 && !AllocConsole())
             SKIP_OR_FAIL("no console to share with the tool");
         constexpr UINT Western = 850; // the code page of a German console window
@@ -1188,7 +1189,12 @@ private slots:
         QCOMPARE(GetConsoleOutputCP(), UINT(CP_UTF8));
 
         if (interrupted) {
-            QVERIFY(GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, tool.processId()));
+            if (!GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, tool.processId())) {
+                // Wine 8 sends no console event to a process group.
+                tool.kill();
+                tool.waitForFinished(30000);
+                SKIP_OR_FAIL("no Ctrl+Break reaches the tool's process group here");
+            }
         } else {
             tool.closeWriteChannel();
         }
