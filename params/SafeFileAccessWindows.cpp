@@ -115,7 +115,8 @@ FileOutcome readRegularFile(const QString &path, qint64 limit, QByteArray *conte
     LARGE_INTEGER length;
     if (!GetFileSizeEx(file.get(), &length))
         return WindowsNames::fromError(GetLastError(), path);
-    const qint64 wanted = qMin(limit + 1, qint64(length.QuadPart));
+    // One byte beyond the limit tells the caller the file is longer.
+    const qint64 wanted = length.QuadPart <= limit ? qint64(length.QuadPart) : limit + 1;
     content->resize(int(wanted));
     qint64 done = 0;
     while (done < wanted) {
