@@ -147,7 +147,17 @@ void CardTool::tell(const QString &path, const QString &text)
 
 QString CardTool::shownPath(const QString &path)
 {
+#ifdef Q_OS_WIN
+    // As a Windows user writes it, E:\TAUVOSET.DAT, whichever separator
+    // reached the program. A backslash is never part of a name there, so
+    // it stands as it is between the names, each escaped on its own.
+    QStringList parts = QDir::toNativeSeparators(path).split(QLatin1Char('\\'));
+    for (QString &part : parts)
+        part = ParameterText::escaped(part);
+    return parts.join(QLatin1Char('\\'));
+#else
     return ParameterText::escaped(path);
+#endif
 }
 
 int CardTool::valueChanges(const QCommandLineParser &parser, QVector<ValueOptions::Change> *changes)

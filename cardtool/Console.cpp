@@ -1,6 +1,7 @@
 #include "cardtool/Console.h"
 
 #include <cerrno>
+#include <cstdlib>
 #ifdef Q_OS_WIN
 #include <fcntl.h>
 #include <io.h>
@@ -15,6 +16,31 @@ namespace {
 // times, small enough that a long run still shows progress.
 constexpr int FlushThreshold = 64 * 1024;
 
+#ifdef Q_OS_WIN
+// The console window's code page belongs to the window, not to this
+// process: left at UTF-8, the commands run after the tool in the same
+// window would show their umlauts wrongly. It is put back however the
+// tool ends: at the end of main(), through exit() (Qt's parser does that
+// for --help and a wrong option) and at Ctrl+C, Ctrl+Break or a closed
+// window, which end the process without either.
+UINT formerOutputCodePage = 0;
+
+void restoreOutputCodePage()
+{
+    const UINT former = formerOutputCodePage;
+    if (former == 0)
+        return;
+    SetConsoleOutputCP(former);
+}
+
+BOOL WINAPI restoreOnStop(DWORD)
+{
+    restoreOutputCodePage();
+    // Not handled: Windows' own handler ends the process as before.
+    return FALSE;
+}
+#endif
+
 } // namespace
 
 Console::Console()
@@ -27,13 +53,23 @@ Console::Console()
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
     // A console window then shows the UTF-8 texts' umlauts as umlauts.
-    SetConsoleOutputCP(CP_UTF8);
+    // Without a console (output to a file or pipe only) there is none to
+    // set.
+    const UINT former = GetConsoleOutputCP();
+    if (former != 0 && former != CP_UTF8 && formerOutputCodePage == 0 && SetConsoleOutputCP(CP_UTF8)) {
+        formerOutputCodePage = former;
+        std::atexit(restoreOutputCodePage);
+        SetConsoleCtrlHandler(restoreOnStop, TRUE);
+    }
 #endif
 }
 
 Console::~Console()
 {
     flush();
+#ifdef Q_OS_WIN
+    restoreOutputCodePage();
+#endif
 }
 
 void Console::out(const QString &line)

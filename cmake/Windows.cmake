@@ -5,6 +5,7 @@
 # as an installer (packaging/windows/ParameterTAUVO.nsi).
 
 set(TAUVO_COMPANY "Velmor GmbH")
+set(TAUVO_RC_MANIFEST "${PROJECT_SOURCE_DIR}/packaging/windows/program.manifest")
 string(REPLACE "." "," TAUVO_VERSION_COMMAS "${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH}.0")
 
 foreach(program ParameterTAUVO tauvo-card)
@@ -19,6 +20,7 @@ foreach(program ParameterTAUVO tauvo-card)
     configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/program.rc.in
                    ${PROJECT_BINARY_DIR}/${program}.rc @ONLY)
     target_sources(${program} PRIVATE ${PROJECT_BINARY_DIR}/${program}.rc)
+    set_source_files_properties(${PROJECT_BINARY_DIR}/${program}.rc PROPERTIES OBJECT_DEPENDS ${TAUVO_RC_MANIFEST})
 endforeach()
 
 # Qt and the compiler's runtime beside the programs. Only what the two

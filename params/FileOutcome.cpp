@@ -35,6 +35,13 @@ FileOutcome FileOutcome::fromErrno(int systemError)
     }
 }
 
+FileOutcome FileOutcome::fromUnmappedWindowsError(quint32 windowsError)
+{
+    FileOutcome outcome(IoError);
+    outcome.unmappedWindowsError = windowsError;
+    return outcome;
+}
+
 QString FileOutcome::reason() const
 {
     switch (outcomeKind) {
@@ -62,9 +69,13 @@ QString FileOutcome::reason() const
         return tr("besteht schon");
     case BadName:
         return tr("der Dateiname ist im Zeichensatz des Systems nicht gültig");
+    case ReservedName:
+        return tr("ist unter Windows als Dateiname nicht erlaubt");
     case Unconfirmed:
         return error != 0 ? fromErrno(error).reason() : tr("Ein-/Ausgabefehler");
     case IoError:
+        if (unmappedWindowsError != 0)
+            return tr("Ein-/Ausgabefehler (Windows-Fehler %1)").arg(unmappedWindowsError);
         return systemReason(error);
     }
     return QString();

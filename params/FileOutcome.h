@@ -25,6 +25,7 @@ public:
         WriteProtected, // the file itself may not be written by this user
         Exists,         // a file appeared where none was when the targets were checked
         BadName,        // a name that the system's encoding cannot carry
+        ReservedName,   // a name Windows does not allow (a reserved character or device name)
         IoError,        // anything else the system reports
         // The new content was written, but the system could not confirm
         // that it reached the medium; the error behind it is kept.
@@ -38,6 +39,9 @@ public:
     { }
     // The kind that a failed call's errno stands for.
     static FileOutcome fromErrno(int systemError);
+    // A Win32 error that no errno stands for (WindowsNames::fromError()
+    // maps those that do): its number is kept for the message.
+    static FileOutcome fromUnmappedWindowsError(quint32 windowsError);
 
     Kind kind() const { return outcomeKind; }
     int systemError() const { return error; }
@@ -59,6 +63,7 @@ private:
 
     Kind outcomeKind = Ok;
     int error = 0;
+    quint32 unmappedWindowsError = 0;
 };
 
 #endif // FILEOUTCOME_H

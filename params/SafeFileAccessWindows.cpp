@@ -5,77 +5,76 @@
 #include <QFileInfo>
 
 #include "params/TemporaryFiles.h"
+#include "params/WindowsNames.h"
 
-#include <cerrno>
-#include <io.h>
 #include <qt_windows.h>
 #include <vector>
 
 // The file layer on Windows. There are no pipes or devices among the
 // names a user picks in a file dialog, nor owners to keep; Qt's file
-// classes and a few Win32 calls do the work.
+// classes find out what stands at a path, and a few Win32 calls of our
+// own do the writing, so that every failure comes with Windows' own
+// reason (a file another program holds open, a full card) rather than
+// Qt's one error for all.
 
 namespace {
 
-HANDLE nativeHandle(const QFileDevice &file)
+// A path as this layer's own Win32 calls take it: absolute and in the
+// extended-length form, so that a file beyond 260 characters is reached
+// as Qt's own calls reach it.
+QString win32Path(const QString &path)
 {
-    return reinterpret_cast<HANDLE>(_get_osfhandle(file.handle()));
+    return WindowsNames::extendedLengthPath(QFileInfo(path).absoluteFilePath());
 }
 
-// Character devices (CON, COM1, NUL) and pipes are no files to keep data in.
-bool isDiskFile(const QFileDevice &file)
+const wchar_t *wide(const QString &path)
 {
-    return GetFileType(nativeHandle(file)) == FILE_TYPE_DISK;
+    return reinterpret_cast<const wchar_t *>(path.utf16());
 }
 
-bool openRegularFileForReading(QFile &file, const QString &path)
+// A Win32 handle, closed when it goes.
+class Handle
 {
-    if (!QFileInfo(path).isFile())
-        return false;
-    file.setFileName(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    if (!isDiskFile(file)) {
-        file.close();
-        return false;
+public:
+    explicit Handle(HANDLE handle)
+        : handle(handle)
+    { }
+    ~Handle() { close(); }
+    Handle(const Handle &) = delete;
+    Handle &operator=(const Handle &) = delete;
+
+    explicit operator bool() const { return handle != INVALID_HANDLE_VALUE; }
+    HANDLE get() const { return handle; }
+    void close()
+    {
+        if (handle != INVALID_HANDLE_VALUE)
+            CloseHandle(handle);
+        handle = INVALID_HANDLE_VALUE;
     }
-    return true;
+
+private:
+    HANDLE handle;
+};
+
+// Whether another program holds the file open. Windows refuses to
+// replace an open file with the same ERROR_ACCESS_DENIED as a file the
+// user may not change; a try to open it for removal tells the two apart:
+// refused for sharing, or granted, where only the open file can have
+// stood in the way.
+bool isInUse(const QString &path)
+{
+    const Handle probe(CreateFileW(wide(win32Path(path)), DELETE,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr));
+    return probe || GetLastError() == ERROR_SHARING_VIOLATION;
 }
 
-// Forces what was written to file onto the medium.
-bool syncFileToMedium(QFileDevice &file)
+// Why a file could not be replaced, in the user's words.
+FileOutcome replaceFailure(DWORD error, const QString &target)
 {
-    return FlushFileBuffers(nativeHandle(file)) != 0;
-}
-
-// Whether Windows can give a file this name, judged before anything is
-// written: a batch must find a bad name among its rows before the first
-// file is replaced, not when renaming. A colon would even name a hidden
-// stream of another file.
-FileOutcome checkWindowsName(const QString &name)
-{
-    // NTFS and FAT take 255 UTF-16 units in one name.
-    if (name.size() > 255)
-        return FileOutcome(FileOutcome::IoError, ENAMETOOLONG);
-    for (const QChar c : name) {
-        if (c.unicode() < 0x20 || QStringLiteral("<>:\"|?*").contains(c))
-            return FileOutcome(FileOutcome::BadName);
-    }
-    // Windows drops a trailing dot or space, which would make another name.
-    if (name.endsWith(QLatin1Char('.')) || name.endsWith(QLatin1Char(' ')))
-        return FileOutcome(FileOutcome::BadName);
-    // The devices' names stand in every folder, with any extension.
-    static const QStringList devices = {
-        QStringLiteral("CON"),  QStringLiteral("PRN"),  QStringLiteral("AUX"),  QStringLiteral("NUL"),
-        QStringLiteral("COM1"), QStringLiteral("COM2"), QStringLiteral("COM3"), QStringLiteral("COM4"),
-        QStringLiteral("COM5"), QStringLiteral("COM6"), QStringLiteral("COM7"), QStringLiteral("COM8"),
-        QStringLiteral("COM9"), QStringLiteral("LPT1"), QStringLiteral("LPT2"), QStringLiteral("LPT3"),
-        QStringLiteral("LPT4"), QStringLiteral("LPT5"), QStringLiteral("LPT6"), QStringLiteral("LPT7"),
-        QStringLiteral("LPT8"), QStringLiteral("LPT9")};
-    const QString base = name.section(QLatin1Char('.'), 0, 0).trimmed();
-    if (devices.contains(base, Qt::CaseInsensitive))
-        return FileOutcome(FileOutcome::NotRegular);
-    return FileOutcome();
+    if (error == ERROR_ACCESS_DENIED && isInUse(target))
+        error = ERROR_SHARING_VIOLATION;
+    return WindowsNames::fromError(error, target);
 }
 
 } // namespace
@@ -96,17 +95,47 @@ FileOutcome readRegularFile(const QString &path, qint64 limit, QByteArray *conte
     if (!isValidFileName(path))
         return FileOutcome(FileOutcome::BadName);
     const QFileInfo info(path);
+    // "con.dat" names the console in every folder, whatever it holds.
+    const FileOutcome named = WindowsNames::checkName(info.fileName());
+    if (!named)
+        return named;
     if (!info.exists())
         return FileOutcome(FileOutcome::NotFound);
     if (info.isDir())
         return FileOutcome(FileOutcome::IsFolder);
-    QFile file;
-    if (!openRegularFileForReading(file, path))
+    // Shared in every way: a file that another program reads or writes is
+    // read all the same; one it holds for itself alone is refused.
+    const Handle file(CreateFileW(wide(win32Path(path)), GENERIC_READ,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file)
+        return WindowsNames::fromError(GetLastError(), path);
+    // Character devices and pipes are no files to keep data in.
+    if (GetFileType(file.get()) != FILE_TYPE_DISK)
         return FileOutcome(FileOutcome::NotRegular);
-    *content = file.read(limit + 1);
+    LARGE_INTEGER length;
+    if (!GetFileSizeEx(file.get(), &length))
+        return WindowsNames::fromError(GetLastError(), path);
+    // One byte beyond the limit tells the caller the file is longer.
+    const qint64 wanted = length.QuadPart <= limit ? qint64(length.QuadPart) : limit + 1;
+    content->resize(int(wanted));
+    qint64 done = 0;
+    while (done < wanted) {
+        DWORD got = 0;
+        const DWORD piece = DWORD(qMin(wanted - done, qint64(1) << 20));
+        if (!ReadFile(file.get(), content->data() + done, piece, &got, nullptr)) {
+            const DWORD error = GetLastError();
+            content->clear();
+            return WindowsNames::fromError(error, path);
+        }
+        if (got == 0)
+            break;
+        done += got;
+    }
+    content->resize(int(done));
     if (size)
-        *size = qMax(file.size(), qint64(content->size()));
-    return file.error() == QFileDevice::NoError ? FileOutcome() : FileOutcome(FileOutcome::IoError);
+        *size = qMax(qint64(length.QuadPart), done);
+    return FileOutcome();
 }
 
 FileOutcome checkFileTarget(const QString &path, LinkPolicy links, QStringList *sameFileKeys)
@@ -118,7 +147,9 @@ FileOutcome checkFileTarget(const QString &path, LinkPolicy links, QStringList *
     const QFileInfo entry(path);
     if (entry.isDir() && !(links == LinkPolicy::ReplaceLink && entry.isSymLink()))
         return FileOutcome(FileOutcome::IsFolder);
-    const FileOutcome named = checkWindowsName(entry.fileName());
+    // Judged before anything is written: a batch must find a bad name
+    // among its rows before the first file is replaced, not when renaming.
+    const FileOutcome named = WindowsNames::checkName(entry.fileName());
     if (!named)
         return named;
     if (!sameFileKeys)
@@ -139,25 +170,27 @@ FileOutcome checkFileTarget(const QString &path, LinkPolicy links, QStringList *
 
 namespace {
 
-const wchar_t *nativePath(const QString &path)
+// MoveFileEx with write-through replaces the old file in one step, its
+// directory entry included. 0, or Windows' reason.
+DWORD moveReplacing(const QString &from, const QString &to)
 {
-    return reinterpret_cast<const wchar_t *>(path.utf16());
+    return MoveFileExW(wide(win32Path(from)), wide(win32Path(to)), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+               ? 0
+               : GetLastError();
 }
 
 } // namespace
 
 bool renameReplacing(const QString &from, const QString &to)
 {
-    return MoveFileExW(nativePath(QDir::toNativeSeparators(from)), nativePath(QDir::toNativeSeparators(to)),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
-           != 0;
+    return moveReplacing(from, to) == 0;
 }
 
 namespace {
 
 bool hasReadOnlyMark(const QString &path)
 {
-    const DWORD attributes = GetFileAttributesW(nativePath(QDir::toNativeSeparators(path)));
+    const DWORD attributes = GetFileAttributesW(wide(win32Path(path)));
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)
            && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
@@ -165,19 +198,41 @@ bool hasReadOnlyMark(const QString &path)
 // A file of a fixed name (the card file) is replaced whatever stands
 // there, as on Linux, where a rename does not ask about the old file's
 // mode: Windows refuses to replace a read-only file, so the attribute is
-// taken off first, and put back should the replacement fail.
-bool renameOverFixedName(const QString &from, const QString &to)
+// taken off first, and put back should the replacement fail. 0, or
+// Windows' reason.
+DWORD moveOverFixedName(const QString &from, const QString &to)
 {
-    const QString native = QDir::toNativeSeparators(to);
-    const DWORD attributes = GetFileAttributesW(nativePath(native));
+    const QString native = win32Path(to);
+    const DWORD attributes = GetFileAttributesW(wide(native));
     const bool readOnly = hasReadOnlyMark(to);
     if (readOnly)
-        SetFileAttributesW(nativePath(native), attributes & ~DWORD(FILE_ATTRIBUTE_READONLY));
-    if (renameReplacing(from, to))
-        return true;
-    if (readOnly)
-        SetFileAttributesW(nativePath(native), attributes);
-    return false;
+        SetFileAttributesW(wide(native), attributes & ~DWORD(FILE_ATTRIBUTE_READONLY));
+    const DWORD error = moveReplacing(from, to);
+    if (error != 0 && readOnly)
+        SetFileAttributesW(wide(native), attributes);
+    return error;
+}
+
+// Writes data into the empty file at path and forces it onto the medium.
+// 0, or Windows' reason.
+DWORD fillFile(const QString &path, const QByteArray &data)
+{
+    Handle file(
+        CreateFileW(wide(win32Path(path)), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file)
+        return GetLastError();
+    qint64 done = 0;
+    while (done < data.size()) {
+        DWORD written = 0;
+        const DWORD piece = DWORD(qMin(qint64(data.size()) - done, qint64(1) << 20));
+        if (!WriteFile(file.get(), data.constData() + done, piece, &written, nullptr))
+            return GetLastError();
+        done += written;
+    }
+    if (!FlushFileBuffers(file.get()))
+        return GetLastError();
+    file.close();
+    return 0;
 }
 
 } // namespace
@@ -192,7 +247,7 @@ void StagedWrite::discard()
     if (!state)
         return;
     if (!state->temporary.isEmpty())
-        QFile::remove(state->temporary);
+        DeleteFileW(wide(win32Path(state->temporary)));
     state.reset();
 }
 
@@ -211,26 +266,22 @@ FileOutcome StagedWrite::stage(const QString &path, const QByteArray &data, Link
     if (links == LinkPolicy::FollowToRegularFile && hasReadOnlyMark(staged->target))
         return FileOutcome(FileOutcome::WriteProtected);
     staged->links = links;
-    staged->folder = TemporaryFolder::of(QFileInfo(staged->target).absolutePath());
+    const QString folder = QFileInfo(staged->target).absolutePath();
+    staged->folder = TemporaryFolder::of(folder);
     if (!staged->folder)
         return FileOutcome(FileOutcome::NoFolder);
-    QString error;
+    quint32 error = 0;
     staged->temporary = staged->folder->create(&error);
     if (staged->temporary.isEmpty())
-        return FileOutcome(FileOutcome::Denied);
+        return WindowsNames::fromError(error, folder);
     state = std::move(staged);
 
-    QFile file(state->temporary);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::ExistingOnly)) {
+    error = fillFile(state->temporary, data);
+    if (error != 0) {
+        const QString target = state->target;
         discard();
-        return FileOutcome(FileOutcome::Denied);
+        return WindowsNames::fromError(error, target);
     }
-    if (file.write(data) != data.size() || !file.flush() || !syncFileToMedium(file)) {
-        file.close();
-        discard();
-        return FileOutcome(FileOutcome::NoSpace);
-    }
-    file.close();
     return FileOutcome();
 }
 
@@ -238,28 +289,22 @@ FileOutcome StagedWrite::commit(Existing existing)
 {
     if (!state || state->temporary.isEmpty())
         return FileOutcome(FileOutcome::IoError);
+    DWORD error = 0;
     if (existing == Existing::Keep) {
         // Without MOVEFILE_REPLACE_EXISTING a file that appeared stays.
-        if (!MoveFileExW(nativePath(QDir::toNativeSeparators(state->temporary)),
-                         nativePath(QDir::toNativeSeparators(state->target)), MOVEFILE_WRITE_THROUGH)) {
-            const DWORD error = GetLastError();
-            discard();
-            return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? FileOutcome(FileOutcome::Exists)
-                                                                               : FileOutcome(FileOutcome::IoError);
-        }
-        state->temporary.clear();
-        state->folder->changed();
-        state.reset();
-        return FileOutcome();
+        if (!MoveFileExW(wide(win32Path(state->temporary)), wide(win32Path(state->target)), MOVEFILE_WRITE_THROUGH))
+            error = GetLastError();
+    } else {
+        error = state->links == LinkPolicy::ReplaceLink ? moveOverFixedName(state->temporary, state->target)
+                                                        : moveReplacing(state->temporary, state->target);
     }
-    // MoveFileEx with write-through replaces the old file in one step, its
-    // directory entry included, so there is no folder to sync afterwards.
-    const bool replaced = state->links == LinkPolicy::ReplaceLink ? renameOverFixedName(state->temporary, state->target)
-                                                                  : renameReplacing(state->temporary, state->target);
-    if (!replaced) {
+    if (error != 0) {
+        const QString target = state->target;
         discard();
-        return FileOutcome(FileOutcome::IoError);
+        return replaceFailure(error, target);
     }
+    // The entry is on the medium with the write-through move: there is no
+    // folder to sync afterwards.
     state->temporary.clear();
     state->folder->changed();
     state.reset();

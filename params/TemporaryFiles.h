@@ -53,8 +53,9 @@ public:
     QString path() const { return folderPath; }
 #ifdef Q_OS_WIN
     // A new temporary's full path, created empty and closed; empty with
-    // the reason in *error when the folder takes no new entries.
-    QString create(QString *error);
+    // Windows' reason (a Win32 error code) in *error when the folder
+    // takes no new entries.
+    QString create(quint32 *error);
 #else
     // The folder, open for the *at calls: names are relative to it, so a
     // long path needs no more room than its folder.
@@ -93,9 +94,11 @@ public:
 
 private:
     explicit TemporaryFolder(const QString &folder);
-    bool makeAnchor();
 #ifdef Q_OS_WIN
+    bool makeAnchor(quint32 *error);
     void removeAbandoned();
+#else
+    bool makeAnchor();
 #endif
 
     QString folderPath;
@@ -103,7 +106,7 @@ private:
     quint32 serial = 0;
     bool renamed = false;
 #ifdef Q_OS_WIN
-    std::unique_ptr<class QFile> anchorFile; // held open: no other process can remove it
+    void *anchorHandle = nullptr; // held open: no other process can remove the anchor
 #else
     int folderFd = -1;
     int anchorFd = -1;

@@ -2,9 +2,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QMutex>
 #include <QSet>
+
+#include "params/WindowsNames.h"
+
+#include <qt_windows.h>
 
 // On Windows a file that a process holds open cannot be removed by
 // another: the anchor is held open, and a clean-up that manages to remove
@@ -15,6 +20,19 @@ namespace {
 QMutex registryLock;
 QHash<QString, std::weak_ptr<TemporaryFolder>> live;
 QSet<QString> cleaned;
+
+// This file's own Win32 calls take the extended-length form of the
+// absolute path, as Qt's do: a folder deep in a project tree may be
+// beyond 260 characters.
+QString win32Path(const QString &path)
+{
+    return WindowsNames::extendedLengthPath(QFileInfo(path).absoluteFilePath());
+}
+
+const wchar_t *wide(const QString &path)
+{
+    return reinterpret_cast<const wchar_t *>(path.utf16());
+}
 
 } // namespace
 
@@ -53,47 +71,56 @@ void TemporaryFolder::waitForCleanUps() { }
 
 TemporaryFolder::~TemporaryFolder()
 {
-    if (anchorFile) {
-        anchorFile->close();
-        anchorFile->remove();
+    if (anchorHandle) {
+        CloseHandle(anchorHandle);
+        DeleteFileW(wide(win32Path(QDir(folderPath).filePath(QString::fromLatin1(anchor)))));
     }
 }
 
-bool TemporaryFolder::makeAnchor()
+bool TemporaryFolder::makeAnchor(quint32 *error)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QByteArray name = TemporaryNames::randomAnchor();
-        auto file = std::make_unique<QFile>(QDir(folderPath).filePath(QString::fromLatin1(name)));
-        if (file->open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        // Shared for reading and writing, never for removal: that is what
+        // tells a clean-up that this process is still at work.
+        const HANDLE handle = CreateFileW(wide(win32Path(QDir(folderPath).filePath(QString::fromLatin1(name)))),
+                                          GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_NEW,
+                                          FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle != INVALID_HANDLE_VALUE) {
             anchor = name;
-            anchorFile = std::move(file);
+            anchorHandle = handle;
             return true;
         }
-        if (file->exists())
+        const DWORD reason = GetLastError();
+        if (reason == ERROR_FILE_EXISTS || reason == ERROR_ALREADY_EXISTS)
             continue;
+        *error = reason;
         return false;
     }
+    *error = ERROR_FILE_EXISTS;
     return false;
 }
 
-QString TemporaryFolder::create(QString *error)
+QString TemporaryFolder::create(quint32 *error)
 {
-    if (!anchorFile && !makeAnchor()) {
-        *error = QStringLiteral("anchor");
+    if (!anchorHandle && !makeAnchor(error))
         return QString();
-    }
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QString candidate =
             QDir(folderPath).filePath(QString::fromLatin1(TemporaryNames::member(anchor, ++serial)));
-        QFile file(candidate);
-        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        const HANDLE handle = CreateFileW(wide(win32Path(candidate)), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                          FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle != INVALID_HANDLE_VALUE) {
+            CloseHandle(handle);
             return candidate;
-        if (!file.exists()) {
-            *error = file.errorString();
+        }
+        const DWORD reason = GetLastError();
+        if (reason != ERROR_FILE_EXISTS && reason != ERROR_ALREADY_EXISTS) {
+            *error = reason;
             return QString();
         }
     }
-    *error = QStringLiteral("exists");
+    *error = ERROR_FILE_EXISTS;
     return QString();
 }
 

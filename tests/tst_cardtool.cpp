@@ -19,6 +19,12 @@
 #include "support/FileBytes.h"
 #include "support/SkipOrFail.h"
 
+#ifdef Q_OS_WIN
+#include <QThread>
+
+#include <qt_windows.h>
+#endif
+
 namespace {
 
 const QString Tool = QStringLiteral(TAUVO_CARD_PATH);
@@ -127,6 +133,13 @@ QStringList linesOf(const QByteArray &bytes)
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     return lines;
+}
+
+// A path as the tool names it in its messages: in the system's own form,
+// with backslashes on Windows.
+QString shown(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
 }
 
 Result runTool(const QStringList &arguments)
@@ -507,11 +520,11 @@ private slots:
         // One answer per file, in the order given.
         QCOMPARE(r.out.size(), files.size());
         for (int i = 0; i < files.size(); ++i)
-            QVERIFY2(r.out.at(i).startsWith(path(files.at(i)) + ": "), qPrintable(r.out.at(i)));
+            QVERIFY2(r.out.at(i).startsWith(shown(path(files.at(i))) + ": "), qPrintable(r.out.at(i)));
         if (files.contains("missing.dat"))
-            QVERIFY(r.out.contains(path("missing.dat") + ": nicht lesbar: Datei nicht gefunden"));
+            QVERIFY(r.out.contains(shown(path("missing.dat")) + ": nicht lesbar: Datei nicht gefunden"));
         if (files.contains("folder"))
-            QVERIFY(r.out.contains(path("folder") + ": nicht lesbar: ist ein Ordner"));
+            QVERIFY(r.out.contains(shown(path("folder")) + ": nicht lesbar: ist ein Ordner"));
     }
 
     void showText_data()
@@ -638,7 +651,7 @@ private slots:
         QCOMPARE(r.exitCode, exitCode);
         QVERIFY(r.out.isEmpty());
         QCOMPARE(r.err.size(), 1);
-        QVERIFY(r.err.first().startsWith(file + ": "));
+        QVERIFY(r.err.first().startsWith(shown(file) + ": "));
     }
 
     // "new" from the built-in block: the values in the order given, as a
@@ -901,7 +914,7 @@ private slots:
         const QString file = path("set.dat");
         QVERIFY(writeBytes(file, content));
         const Result r = runTool(QStringList{"set", file} + options);
-        QCOMPARE(r.err, messages.replaceInStrings("FILE", file));
+        QCOMPARE(r.err, messages.replaceInStrings("FILE", shown(file)));
         QCOMPARE(r.exitCode, 0);
         const QByteArray got = readBytes(file);
         QVERIFY2(got == expected, qPrintable(firstDifference(got, expected)));
@@ -995,7 +1008,7 @@ private slots:
         QVERIFY(writeBytes(project, tab));
 
         const Result set = runTool({"set", project, "--min-temp", "7"});
-        QCOMPARE(set.err, (QStringList{project
+        QCOMPARE(set.err, (QStringList{shown(project)
                                            + ": Gerätename \"a\\tb\" enthält ein Steuerzeichen (\\t); --name "
                                              "oder --place setzt einen neuen Text",
                                        "Keine Datei geschrieben."}));
@@ -1005,7 +1018,7 @@ private slots:
         QVERIFY(writeBytes(work.filePath("rows.csv"), "file;min-temp;name\na.dat;7;\nb.dat;8;B\n"));
         const Result batch =
             runTool({"batch", work.filePath("rows.csv"), "--template", project, "--out-dir", work.filePath("out")});
-        QCOMPARE(batch.err, (QStringList{work.filePath("rows.csv")
+        QCOMPARE(batch.err, (QStringList{shown(work.filePath("rows.csv"))
                                              + ": Zeile 2: aus der Vorlage: Gerätename \"a\\tb\" enthält ein "
                                                "Steuerzeichen (\\t)",
                                          "Keine Datei geschrieben."}));
@@ -1055,7 +1068,7 @@ private slots:
         const QString out = path("no/such/folder/x.dat");
         const Result r = runTool({"new", out});
         QCOMPARE(r.exitCode, 2);
-        QCOMPARE(r.err, QStringList{out + ": nicht geschrieben: Ordner nicht gefunden"});
+        QCOMPARE(r.err, QStringList{shown(out) + ": nicht geschrieben: Ordner nicht gefunden"});
         QVERIFY(!QFile::exists(out));
     }
 
@@ -1140,6 +1153,59 @@ private slots:
         QVERIFY(!QFile::exists(target + "/TAUVOSET.DAT"));
     }
 
+#ifdef Q_OS_WIN
+    // The tool shows its texts in UTF-8 in a console window, and gives the
+    // window its code page back when it ends, by an error or by Ctrl+Break,
+    // so that the next command in the window shows its umlauts rightly.
+    void consoleCodePageRestored_data()
+    {
+        QTest::addColumn<bool>("interrupted");
+        QTest::newRow("refused input") << false;
+        QTest::newRow("Ctrl+Break") << true;
+    }
+
+    void consoleCodePageRestored()
+    {
+        QFETCH(bool, interrupted);
+        // A console of the test's own, which the tool shares. Wine has
+        // one only for a program started from a terminal.
+        if (GetConsoleOutputCP() == 0 && !AllocConsole())
+            SKIP_OR_FAIL("no console to share with the tool");
+        constexpr UINT Western = 850; // the code page of a German console window
+        QVERIFY(SetConsoleOutputCP(Western));
+
+        QProcess tool;
+        tool.setCreateProcessArgumentsModifier([](QProcess::CreateProcessArguments *arguments) {
+            // In the test's console rather than none, and a process group
+            // of its own, which Ctrl+Break can be sent to alone.
+            arguments->flags &= ~DWORD(CREATE_NO_WINDOW);
+            arguments->flags |= CREATE_NEW_PROCESS_GROUP;
+        });
+        // "show -" waits for standard input: the tool is running meanwhile.
+        tool.start(Tool, {"show", "-"});
+        QVERIFY(tool.waitForStarted());
+        for (int i = 0; i < 3000 && GetConsoleOutputCP() != CP_UTF8 && tool.state() == QProcess::Running; ++i)
+            QThread::msleep(10);
+        QCOMPARE(GetConsoleOutputCP(), UINT(CP_UTF8));
+
+        if (interrupted) {
+            if (!GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, tool.processId())) {
+                // Wine 8 sends no console event to a process group.
+                tool.kill();
+                tool.waitForFinished(30000);
+                SKIP_OR_FAIL("no Ctrl+Break reaches the tool's process group here");
+            }
+        } else {
+            tool.closeWriteChannel();
+        }
+        // Interrupted, it still waits for its input: only the break ends it.
+        QVERIFY(tool.waitForFinished(30000));
+        if (!interrupted)
+            QCOMPARE(tool.exitCode(), 1); // no parameter file on standard input
+        QCOMPARE(GetConsoleOutputCP(), Western);
+    }
+#endif
+
     // "-" is standard input for show and check, standard output for new
     // and set -o; messages stay on standard error.
     void standardStreams()
@@ -1185,9 +1251,9 @@ private slots:
         QCOMPARE(r.exitCode, 0);
         // Each file under its name, its lines indented.
         QCOMPARE(r.out.size(), 2 * 18);
-        QCOMPARE(r.out.at(0), path("one.dat") + ":");
+        QCOMPARE(r.out.at(0), shown(path("one.dat")) + ":");
         QCOMPARE(r.out.at(1), QString("  Variante: aktuell (TAUVOSETV30)"));
-        QCOMPARE(r.out.at(18), path("two.dat") + ":");
+        QCOMPARE(r.out.at(18), shown(path("two.dat")) + ":");
         QCOMPARE(r.out.at(19), QString("  Variante: alt, SD-Karten-Datei für Firmware vor Rev. 02 (TAUVOSETV20)"));
         QCOMPARE(r.out.at(26), QString("  max. Raumtemperatur: 30 °C"));
 
@@ -1195,7 +1261,7 @@ private slots:
         const Result missing = runTool({"show", path("one.dat"), path("none.dat"), path("two.dat")});
         QCOMPARE(missing.exitCode, 2);
         QCOMPARE(missing.out.size(), 2 * 18);
-        QCOMPARE(missing.err, QStringList{path("none.dat") + ": nicht lesbar: Datei nicht gefunden"});
+        QCOMPARE(missing.err, QStringList{shown(path("none.dat")) + ": nicht lesbar: Datei nicht gefunden"});
 
         // As JSON: one document with the format version and every file.
         QVERIFY(writeBytes(path("short.dat"), "x"));
@@ -1399,7 +1465,7 @@ private slots:
         const Result quiet = runTool({"check", "-q", path("ok.dat"), path("bad.dat"), path("ok.dat")});
         QCOMPARE(quiet.exitCode, 1);
         QCOMPARE(quiet.out,
-                 QStringList{path("bad.dat") + ": Intervall: gespeichert 00:00:00, nach dem Öffnen 00:00:01"});
+                 QStringList{shown(path("bad.dat")) + ": Intervall: gespeichert 00:00:00, nach dem Öffnen 00:00:01"});
         const Result allGood = runTool({"check", "--quiet", path("ok.dat")});
         QCOMPARE(allGood.exitCode, 0);
         QVERIFY(allGood.out.isEmpty());
@@ -1432,7 +1498,7 @@ private slots:
         cut[496 + 5] = 'Z';
         QVERIFY(writeBytes(path("crafted.dat"), cut));
         const Result checked = runTool({"check", path("crafted.dat")});
-        QCOMPARE(checked.out, QStringList{path("crafted.dat")
+        QCOMPARE(checked.out, QStringList{shown(path("crafted.dat"))
                                           + ": Installationsort: gespeichert \"\\x1b\" (und Bytes nach dem Nullbyte: "
                                             "1B 00 00 00 00 5A 00 00 00 00 00 00 00 00 00 00), nach dem Öffnen "
                                             "\"\\x1b\""});
@@ -1624,7 +1690,7 @@ private slots:
         const Result r =
             runTool(QStringList{"batch", csvFile, "--template", templateFile, "--out-dir", out.path()} + options);
         // Standard error is no terminal here: no progress, nothing extra.
-        QCOMPARE(r.err, messages.replaceInStrings("CSV", csvFile));
+        QCOMPARE(r.err, messages.replaceInStrings("CSV", shown(csvFile)));
         QCOMPARE(r.exitCode, 0);
         QStringList sorted = files;
         sorted.sort();
@@ -1776,7 +1842,7 @@ private slots:
         QVERIFY(writeBytes(templateFile, defaultBlock()));
         const QString sheetFile = QStringLiteral(TAUVO_TEST_DATA "/") + sheet;
         const Result r = runTool({"batch", sheetFile, "--template", templateFile, "--out-dir", out.path()});
-        QCOMPARE(r.err, QStringList{sheetFile + ": Kopfzeile in Zeile 3; die Zeilen darüber übersprungen"});
+        QCOMPARE(r.err, QStringList{shown(sheetFile) + ": Kopfzeile in Zeile 3; die Zeilen darüber übersprungen"});
         QCOMPARE(r.exitCode, 0);
         QByteArray whg1 = with16({{32, 1800}, {38, 6000}, {40, -300}, {52, 150}, {48, 700}, {56, 900}});
         putText(whg1, 448, 48,
@@ -1814,7 +1880,7 @@ private slots:
         const QString sheetFile = QStringLiteral(TAUVO_TEST_DATA "/") + sheet;
         const Result r = runTool({"batch", sheetFile, "--out-dir", out.path()});
         QCOMPARE(r.exitCode, 1);
-        QCOMPARE(r.err, (QStringList{sheetFile
+        QCOMPARE(r.err, (QStringList{shown(sheetFile)
                                          + ": Zeile 4, Spalte D „min. Raumtemperatur“: \"warm\" ist kein gültiger "
                                            "Wert (erwartet: °C)",
                                      "Keine Datei geschrieben."}));
@@ -1871,7 +1937,7 @@ private slots:
         const QString csvFile = work.filePath("rows.csv");
         QVERIFY(writeBytes(csvFile, csv));
         const Result r = runTool(QStringList{"batch", csvFile, "--out-dir", work.filePath("out")} + options);
-        QCOMPARE(r.err, messages.replaceInStrings("CSV", csvFile));
+        QCOMPARE(r.err, messages.replaceInStrings("CSV", shown(csvFile)));
         QCOMPARE(r.exitCode, 1);
         QVERIFY(!QFileInfo::exists(work.filePath("out")));
 
@@ -1902,9 +1968,9 @@ private slots:
         QVERIFY(writeBytes(out.filePath("c.dat"), "old"));
         const Result r = runTool({"batch", csvFile, "--template", templateFile, "--out-dir", out.path(), "--force"});
         QCOMPARE(r.exitCode, 2);
-        QCOMPARE(r.err,
-                 (QStringList{csvFile + ": Zeile 3: " + out.filePath(longName) + ": nicht geschrieben: Name zu lang",
-                              "Keine Datei geschrieben."}));
+        QCOMPARE(r.err, (QStringList{shown(csvFile) + ": Zeile 3: " + shown(out.filePath(longName))
+                                         + ": nicht geschrieben: Name zu lang",
+                                     "Keine Datei geschrieben."}));
         QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{"c.dat"});
         QCOMPARE(readBytes(out.filePath("c.dat")), QByteArray("old"));
@@ -1925,9 +1991,9 @@ private slots:
 
         const Result again = runTool(run);
         QCOMPARE(again.exitCode, 1);
-        QCOMPARE(again.err,
-                 (QStringList{out.filePath("a.dat") + ": besteht schon", out.filePath("b.dat") + ": besteht schon",
-                              "Keine Datei geschrieben; --force ersetzt vorhandene Dateien."}));
+        QCOMPARE(again.err, (QStringList{shown(out.filePath("a.dat")) + ": besteht schon",
+                                         shown(out.filePath("b.dat")) + ": besteht schon",
+                                         "Keine Datei geschrieben; --force ersetzt vorhandene Dateien."}));
         QCOMPARE(readBytes(out.filePath("b.dat")), edited);
         QCOMPARE(readBytes(out.filePath("a.dat")), with16({{34, 3000}}));
 
@@ -1935,7 +2001,7 @@ private slots:
         QVERIFY(writeBytes(path("elsewhere.dat"), "mine"));
         QVERIFY(QFile::link(path("elsewhere.dat"), out.filePath("c.dat")));
         QVERIFY(writeBytes(csvFile, "file\nc.dat\n"));
-        QCOMPARE(runTool(run).err.first(), out.filePath("c.dat") + ": besteht schon");
+        QCOMPARE(runTool(run).err.first(), shown(out.filePath("c.dat")) + ": besteht schon");
         QCOMPARE(readBytes(path("elsewhere.dat")), QByteArray("mine"));
 
         QVERIFY(writeBytes(csvFile, "file;max-temp\na.dat;30\nb.dat;31\n"));
@@ -2051,7 +2117,7 @@ private slots:
         QVERIFY(writeBytes(project, defaultBlock()));
         const Result r = runTool(QStringList{"card", project, drive.path()} + options);
         QCOMPARE(r.exitCode, 0);
-        QCOMPARE(r.out, QStringList{line.replace("DRIVE", drive.path()).replace("PROJECT", project)});
+        QCOMPARE(r.out, QStringList{shown(line.replace("DRIVE", drive.path()).replace("PROJECT", project))});
     }
 
     // Without --template a batch starts from the built-in set, as "new"
@@ -2083,7 +2149,7 @@ private slots:
         const Result r = runTool({"batch", work.filePath("rows.csv"), "--out-dir", work.filePath(outDir)});
         QCOMPARE(r.exitCode, exitCode);
         if (exitCode != 0) {
-            QCOMPARE(r.err, QStringList{work.filePath(error).replace("WORK", work.path())});
+            QCOMPARE(r.err, QStringList{shown(work.filePath(error).replace("WORK", work.path()))});
             return;
         }
         QCOMPARE(r.err, QStringList());

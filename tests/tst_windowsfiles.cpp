@@ -10,6 +10,7 @@
 
 #include "params/CardFilePath.h"
 #include "params/SafeFileAccess.h"
+#include "params/WindowsNames.h"
 #include "support/FileBytes.h"
 
 #include <qt_windows.h>
@@ -66,7 +67,9 @@ private slots:
     void writes();
     void namesWindowsCannotTake_data();
     void namesWindowsCannotTake();
+    void fileHeldOpenKeepsTheOldContent_data();
     void fileHeldOpenKeepsTheOldContent();
+    void pathsBeyond260Characters();
     void namesThatReachOneFile();
     void devicesAreNoFiles();
     void cardFileAtADriveRoot_data();
@@ -155,14 +158,16 @@ void TestWindowsFiles::writes()
 void TestWindowsFiles::namesWindowsCannotTake_data()
 {
     QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("reason"); // as the card tool and the window say it
 
     // A spreadsheet's file column may hold any of these.
-    QTest::newRow("colon (a stream of Küche)") << "Küche: EG.dat";
-    QTest::newRow("question mark") << "Raum?.dat";
-    QTest::newRow("trailing dot") << "Küche.";
-    QTest::newRow("trailing space") << "Küche.dat ";
-    QTest::newRow("device name with extension") << "con.dat";
-    QTest::newRow("256 characters") << QString(256, QLatin1Char('n'));
+    const QString reserved = QStringLiteral("ist unter Windows als Dateiname nicht erlaubt");
+    QTest::newRow("colon (a stream of Küche)") << "Küche: EG.dat" << reserved;
+    QTest::newRow("question mark") << "Küche?.dat" << reserved;
+    QTest::newRow("trailing dot") << "Küche." << reserved;
+    QTest::newRow("trailing space") << "Küche.dat " << reserved;
+    QTest::newRow("device name with extension") << "con.dat" << reserved;
+    QTest::newRow("256 characters") << QString(256, QLatin1Char('n')) << "Name zu lang";
 }
 
 // Refused when the target is checked, before a byte is written: in a
@@ -170,6 +175,7 @@ void TestWindowsFiles::namesWindowsCannotTake_data()
 void TestWindowsFiles::namesWindowsCannotTake()
 {
     QFETCH(QString, name);
+    QFETCH(QString, reason);
 
     QTemporaryDir root;
     QVERIFY(writeBytes(root.filePath("Küche"), OldContent));
@@ -177,35 +183,94 @@ void TestWindowsFiles::namesWindowsCannotTake()
     const QStringList before = folderEntries(root.path());
 
     const QString path = root.filePath(name);
-    QVERIFY(!checkFileTarget(path, LinkPolicy::FollowToRegularFile));
-    QVERIFY(!writeFileAtomically(path, NewContent));
-    QVERIFY(!writeFileReplacingLinks(path, NewContent));
+    QCOMPARE(checkFileTarget(path, LinkPolicy::FollowToRegularFile).reason(), reason);
+    QCOMPARE(writeFileAtomically(path, NewContent).writeFailure(), QStringLiteral("nicht geschrieben: ") + reason);
+    QCOMPARE(writeFileReplacingLinks(path, NewContent).reason(), reason);
     QCOMPARE(folderEntries(root.path()), before);
     QCOMPARE(readBytes(root.filePath("Küche")), OldContent);
     checkUsersFiles(root.path());
 }
 
-// Another program (an editor, a virus scanner) holding the file open
-// without sharing it: the write fails, says so, and the file keeps its
-// old content.
+void TestWindowsFiles::fileHeldOpenKeepsTheOldContent_data()
+{
+    QTest::addColumn<quint32>("access");  // what the other program opened the file for
+    QTest::addColumn<quint32>("sharing"); // what it lets others do meanwhile
+    QTest::addColumn<bool>("readable");
+
+    QTest::newRow("held for itself alone") << quint32(GENERIC_READ) << quint32(0) << false;
+    QTest::newRow("open for editing, others may read (as a spreadsheet program holds it)")
+        << quint32(GENERIC_READ | GENERIC_WRITE) << quint32(FILE_SHARE_READ) << true;
+}
+
+// Another program (an editor, a spreadsheet, a virus scanner) holding the
+// file open without letting others write it: the write fails, says why in
+// Windows users' words, and the file keeps its old content. Reading goes
+// on where the other program lets others read.
 void TestWindowsFiles::fileHeldOpenKeepsTheOldContent()
 {
+    QFETCH(quint32, access);
+    QFETCH(quint32, sharing);
+    QFETCH(bool, readable);
+
     QTemporaryDir root;
     const QString path = root.filePath("küche.dat");
     QVERIFY(writeBytes(path, OldContent));
     putUsersFiles(root.path());
     const QStringList before = folderEntries(root.path());
 
-    HANDLE held = CreateFileW(native(QDir::toNativeSeparators(path)), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+    HANDLE held = CreateFileW(native(QDir::toNativeSeparators(path)), access, sharing, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     QVERIFY(held != INVALID_HANDLE_VALUE);
-    const FileOutcome outcome = writeFileAtomically(path, NewContent);
+    const FileOutcome written = writeFileAtomically(path, NewContent);
+    const FileOutcome card = writeFileReplacingLinks(path, NewContent);
+    QByteArray content;
+    const FileOutcome read = readRegularFile(path, 512, &content);
     CloseHandle(held);
 
-    QVERIFY(!outcome);
+    const QString inUse = QStringLiteral("wird von einem anderen Programm verwendet");
+    QCOMPARE(written.writeFailure(), QStringLiteral("nicht geschrieben: ") + inUse);
+    QCOMPARE(card.reason(), inUse);
+    if (readable) {
+        QVERIFY(read);
+        QCOMPARE(content, OldContent);
+    } else {
+        QCOMPARE(read.reason(), inUse);
+    }
     QCOMPARE(readBytes(path), OldContent);
     checkUsersFiles(root.path());
     QCOMPARE(folderEntries(root.path()), before);
+}
+
+// A project deep in a tree of folders, beyond the 260 characters of
+// Windows' old limit: written, replaced, kept read-only and read back,
+// with every call of the file layer's own.
+void TestWindowsFiles::pathsBeyond260Characters()
+{
+    QTemporaryDir root;
+    const QString folder = QStringLiteral("Wohnanlage Lindenstraße 12-14");
+    const QString deep = root.filePath(QString(folder + QLatin1Char('/')).repeated(10) + QStringLiteral("Küche"));
+    QVERIFY(QDir().mkpath(deep));
+    const QString path = deep + QStringLiteral("/küche.dat");
+    QVERIFY2(path.size() > 300, qPrintable(QString::number(path.size())));
+
+    QVERIFY(writeFileAtomically(path, OldContent));
+    QVERIFY(writeFileAtomically(path, NewContent));
+    QByteArray content;
+    QVERIFY(readRegularFile(path, 512, &content));
+    QCOMPARE(content, NewContent);
+    QCOMPARE(folderEntries(deep), QStringList{"küche.dat"});
+
+    // The read-only mark is read and, for the card file, taken off there too.
+    QVERIFY(setReadOnly(WindowsNames::extendedLengthPath(path)));
+    QCOMPARE(writeFileAtomically(path, OldContent).kind(), FileOutcome::WriteProtected);
+    const QString card = cardFilePath(deep);
+    QVERIFY(writeFileAtomically(card, OldContent));
+    QVERIFY(setReadOnly(WindowsNames::extendedLengthPath(card)));
+    QVERIFY(writeFileReplacingLinks(card, NewContent));
+    QVERIFY(readRegularFile(card, 512, &content));
+    QCOMPARE(content, NewContent);
+    QCOMPARE(folderEntries(deep), (QStringList{"TAUVOSET.DAT", "küche.dat"}));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
 }
 
 // A Windows drive folds case: "a.dat" and "A.DAT" are one file, and a

@@ -6,7 +6,10 @@
 #   compare-cardtool.sh LINUX_TAUVO_CARD WINDOWS_TAUVO_CARD_EXE WORK_FOLDER
 #
 # Both runs use relative names inside their own folder, so that the
-# messages that name a file read the same on both systems.
+# messages that name a file read the same on both systems, but for the
+# separator: on Windows the tool names a file as Windows writes it
+# (karte\TAUVOSET.DAT), which a step run with native=1 expects at the
+# start of its lines. File names inside JSON stay as given.
 set -u
 linux=$1
 windows=$2
@@ -21,6 +24,7 @@ passes=0
 step=0
 
 # run NAME ARGS...: one command in both folders, then compare everything.
+native=0
 run() {
     name=$1
     shift
@@ -31,6 +35,10 @@ run() {
     echo $? >"$work/$step.windows.rc"
     ok=1
     for part in out err rc; do
+        if [ $native = 1 ] && [ $part != rc ]; then
+            sed 's#^\([^ :]*\)/#\1\\#' "$work/$step.linux.$part" >"$work/$step.linux.$part.native"
+            mv "$work/$step.linux.$part.native" "$work/$step.linux.$part"
+        fi
         if ! cmp -s "$work/$step.linux.$part" "$work/$step.windows.$part"; then
             echo "FAIL $name: $part differs"
             diff "$work/$step.linux.$part" "$work/$step.windows.$part" | head -n 10
@@ -59,8 +67,10 @@ mkdir -p "$work/linux/out" "$work/windows/out" "$work/linux/karte" "$work/window
 run "new" new büro.dat --name "Büro 2" --place "Raum 1.04" --min-temp 18 --interval 15m --clock 2024-03-01T08:30
 run "set" set büro.dat --max-humid 60 --hyst-temp 1,5 --clock 2024-03-01T08:30
 run "set -o" set büro.dat --min-humid 35 -o büro-sommer.dat --clock 2024-03-01T08:30
+native=1
 run "card (older firmware)" card büro.dat karte --clock 2024-03-01T08:30
 run "card --rev02" card büro-sommer.dat . --rev02 --clock 2024-03-01T08:30
+native=0
 run "show" show büro.dat
 run "show --json" show büro.dat karte/TAUVOSET.DAT --json
 run "check" check büro.dat büro-sommer.dat
