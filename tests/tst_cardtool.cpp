@@ -483,7 +483,7 @@ private slots:
         const Result r = runTool({"check", file});
         QStringList expected;
         for (const QString &line : lines)
-            expected << file + QStringLiteral(": ") + line;
+            expected << shown(file) + QStringLiteral(": ") + line;
         QCOMPARE(r.out, expected);
         QCOMPARE(r.exitCode, exitCode);
         QVERIFY(r.err.isEmpty());
@@ -1746,7 +1746,7 @@ private slots:
         QTest::newRow("NUL byte with its line") << QByteArray("file,name\na.dat,x\nb.dat,y\0z\n", 26)
                                                 << "Zeile 3: enthält ein Nullbyte, keine Textdatei" << 1;
         QTest::newRow("a row naming a folder")
-            << QByteArray("file\na.dat\nsub\n") << "/sub: nicht geschrieben: ist ein Ordner" << 2;
+            << QByteArray("file\na.dat\nsub\n") << shown("/sub") + ": nicht geschrieben: ist ein Ordner" << 2;
         QTest::newRow("a cell's control characters are escaped")
             << QByteArray("file,min-temp\na.dat,\x1b[2J\n") << "Zeile 2, Spalte B „min-temp“: \"\\x1b[2J\"" << 1;
         QTest::newRow("a quoted line break in a name")
@@ -2022,7 +2022,7 @@ private slots:
         QVERIFY(writeBytes(csvFile, "Datei;min. Raumtemperatur;Standort\nw1.dat;18;EG\nw2.dat;19;OG\n"));
         const QStringList run{"batch", csvFile, "--out-dir", out};
         const Result dryFirst = runTool(run + QStringList{"--dry-run"});
-        QCOMPARE(dryFirst.out, (QStringList{out + "/w1.dat: neu", out + "/w2.dat: neu"}));
+        QCOMPARE(dryFirst.out, (QStringList{shown(out + "/w1.dat") + ": neu", shown(out + "/w2.dat") + ": neu"}));
         QCOMPARE(dryFirst.exitCode, 0);
         QVERIFY(!QFileInfo::exists(out));
         QCOMPARE(runTool(run).exitCode, 0);
@@ -2037,9 +2037,9 @@ private slots:
 
         QVERIFY(writeBytes(csvFile, "Datei;min. Raumtemperatur;Standort\nw1.dat;21;EG\nw2.dat;19;OG\nw3.dat;20;DG\n"));
         const Result dry = runTool(run + QStringList{"--dry-run"});
-        QCOMPARE(dry.out, (QStringList{out + "/w1.dat: Installationsort \"Keller\" → \"EG\"",
-                                       out + "/w1.dat: min. Raumtemperatur 12 → 21 °C", out + "/w2.dat: unverändert",
-                                       out + "/w3.dat: neu"}));
+        QCOMPARE(dry.out, (QStringList{shown(out + "/w1.dat") + ": Installationsort \"Keller\" → \"EG\"",
+                                       shown(out + "/w1.dat") + ": min. Raumtemperatur 12 → 21 °C",
+                                       shown(out + "/w2.dat") + ": unverändert", shown(out + "/w3.dat") + ": neu"}));
         QCOMPARE(dry.err, QStringList());
         QCOMPARE(dry.exitCode, 0);
         QCOMPARE(readBytes(out + "/w1.dat"), w1);

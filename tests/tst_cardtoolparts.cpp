@@ -745,24 +745,37 @@ private slots:
     }
 
     // Paths as the tool prints them: a crafted name can neither start a
-    // line of its own nor reach the terminal as a control sequence.
+    // line of its own nor reach the terminal as a control sequence. On
+    // Windows they read as Windows writes them, with backslashes, which
+    // no name there contains.
     void shownPath_data()
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("shownOnWindows");
         QTest::newRow("plain path with umlauts")
-            << QString("/media/sd/K\u00fcche.dat") << QString("/media/sd/K\u00fcche.dat");
+            << QString("/media/sd/K\u00fcche.dat") << QString("/media/sd/K\u00fcche.dat")
+            << QString("\\media\\sd\\K\u00fcche.dat");
         QTest::newRow("ESC in a folder's name")
-            << QString("/tmp/\x1b]2;x\x07/a.dat") << QString("/tmp/\\x1b]2;x\\x07/a.dat");
-        QTest::newRow("line break in a name") << QString("a\nb.dat") << QString("a\\nb.dat");
-        QTest::newRow("backslash of a Windows path") << QString("E:\\TAUVOSET.DAT") << QString("E:\\\\TAUVOSET.DAT");
+            << QString("/tmp/\x1b]2;x\x07/a.dat") << QString("/tmp/\\x1b]2;x\\x07/a.dat")
+            << QString("\\tmp\\\\x1b]2;x\\x07\\a.dat");
+        QTest::newRow("line break in a name") << QString("a\nb.dat") << QString("a\\nb.dat") << QString("a\\nb.dat");
+        QTest::newRow("backslash of a Windows path")
+            << QString("E:\\TAUVOSET.DAT") << QString("E:\\\\TAUVOSET.DAT") << QString("E:\\TAUVOSET.DAT");
+        QTest::newRow("card file as the folder dialog gives it")
+            << QString("E:/TAUVOSET.DAT") << QString("E:/TAUVOSET.DAT") << QString("E:\\TAUVOSET.DAT");
     }
 
     void shownPath()
     {
         QFETCH(QString, path);
         QFETCH(QString, shown);
+        QFETCH(QString, shownOnWindows);
+#ifdef Q_OS_WIN
+        QCOMPARE(CardTool::shownPath(path), shownOnWindows);
+#else
         QCOMPARE(CardTool::shownPath(path), shown);
+#endif
     }
 
     void escaped_data()

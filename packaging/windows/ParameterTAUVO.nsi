@@ -269,7 +269,7 @@ Section "Programm" SecProgram
   WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "EstimatedSize" $2
 SectionEnd
 
-Section /o "Verknüpfung auf dem Desktop" SecDesktop
+Section /o "Desktop-Verknüpfung" SecDesktop
   !insertmacro DelegatedToElevatedRun $0
   ${If} $0 == 1
     Return ; the elevated run makes it

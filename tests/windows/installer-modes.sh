@@ -111,8 +111,10 @@ if [ -n "$size" ] && [ $((0x$size)) -gt $((actual * 98 / 100)) ] && [ $((0x$size
 else
     fail "the uninstall entry's size: '${size}', the folder has $actual KiB"
 fi
+# The uninstaller goes on in a copy of itself: done when Wine has no
+# process left.
 wine "$local_programs/Deinstallieren.exe" /S
-for _ in $(seq 40); do [ -f "$local_programs/ParameterTAUVO.exe" ] || break; sleep 0.5; done
+timeout 300 wineserver -w
 check "the uninstaller removes the user's installation" test ! -e "$local_programs"
 if user_registry_mentions 'Velmor'; then
     fail "the uninstaller left the company's key under HKCU"
@@ -127,7 +129,7 @@ check "setup /S /AllUsers installs into the program files folder" test -f "$prog
 check "setup /S /AllUsers /Desktop puts a shortcut on every user's desktop" test -f "$public_desktop"
 check "setup /S /AllUsers registers machine-wide (HKLM)" machine_registry_mentions 'Uninstall\\\\ParameterTAUVO'
 wine "$program_files/Deinstallieren.exe" /S /AllUsers
-for _ in $(seq 40); do [ -f "$program_files/ParameterTAUVO.exe" ] || break; sleep 0.5; done
+timeout 300 wineserver -w
 check "the uninstaller removes the installation for all users" test ! -e "$program_files"
 check "the uninstaller removes the desktop shortcut" test ! -e "$public_desktop"
 if machine_registry_mentions 'Velmor'; then
