@@ -91,6 +91,11 @@ user_desktop=$WINEPREFIX/drive_c/users/$user/Desktop/ParameterTAUVO.lnk
 public_desktop=$WINEPREFIX/drive_c/users/Public/Desktop/ParameterTAUVO.lnk
 uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\ParameterTAUVO'
 
+# The folders start empty: a user's own files that an earlier run left in
+# them (window-under-wine.sh checks that the uninstaller keeps those) would
+# keep them from going.
+rm -rf "$local_programs" "$program_files"
+
 # 2. A silent install without options: for this user alone.
 wine "$setup" /S
 timeout 300 wineserver -w
